@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Runtime;
+class AudioDevice;
+
+// Where frames go and input comes from: a window (SDL) or nothing (headless).
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  // Called once the runtime exists.
+  virtual void attach(Runtime&) {}
+  // Feeds window and input events into the runtime.
+  virtual void pollEvents(Runtime&) {}
+  // Draws the frame.
+  virtual void present(Runtime&) {}
+  // Writes the last frame as PNG; false with a message in `error` when it cannot.
+  virtual bool screenshot(Runtime&, const std::string& path, std::string* error) {
+    if (error) *error = std::string("the ") + name() + " backend cannot take screenshots yet";
+    (void)path;
+    return false;
+  }
+  // The audio this backend offers.
+  virtual std::unique_ptr<AudioDevice> makeAudio();
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  const char* name() const override { return "headless"; }
+};
+
+}  // namespace engine

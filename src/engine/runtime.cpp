@@ -1,0 +1,220 @@
+#include "engine/runtime.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+const char* systemEventName(SystemEventType t) {
+  switch (t) {
+    case SystemEventType::applicationStart: return "applicationStart";
+    case SystemEventType::applicationSuspend: return "applicationSuspend";
+    case SystemEventType::applicationResume: return "applicationResume";
+    case SystemEventType::applicationExit: return "applicationExit";
+  }
+  return "";
+}
+
+const char* touchPhaseName(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::began: return "began";
+    case TouchPhase::moved: return "moved";
+    case TouchPhase::ended: return "ended";
+    case TouchPhase::cancelled: return "cancelled";
+  }
+  return "";
+}
+
+namespace {
+// Farther than this from where it began (content units), a touch is no tap.
+constexpr double kTapSlop = 10;
+}  // namespace
+
+Runtime::Runtime(RuntimeConfig cfg, std::unique_ptr<Clock> clock, std::unique_ptr<Backend> backend)
+    : cfg_(std::move(cfg)),
+      clock_(std::move(clock)),
+      backend_(backend ? std::move(backend) : std::make_unique<HeadlessBackend>()),
+      stage_(std::make_shared<Group>()),
+      fonts_(std::make_shared<FontService>()),
+      files_(cfg_.resourceDir, cfg_.documentsDir, cfg_.tempDir),
+      native_([this](std::function<void()> fn) { post(std::move(fn)); }) {
+  if (cfg_.fps <= 0) cfg_.fps = 30;
+  stage_->name = "stage";
+  start_ = clock_->nowMs();
+  screen_ = ScreenMetrics::forPixels(cfg_.profile.pixelWidth, cfg_.profile.pixelHeight);
+  crashHook_ = [this](const std::string& what) {
+    std::fprintf(stderr, "tindral: uncaught error: %s\n", what.c_str());
+    requestExit(70);
+  };
+  audio_ = backend_->makeAudio();
+  backend_->attach(*this);
+}
+
+Runtime::~Runtime() {
+  timers_.cancelAll();
+  transitions_.cancelAll();
+  stage_->removeSelf();
+}
+
+void Runtime::guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    crashHook_(e.what());
+  } catch (...) {
+    crashHook_("unknown exception");
+  }
+}
+
+void Runtime::requestExit(int code) {
+  if (exitRequested_) return;
+  exitRequested_ = true;
+  exitCode_ = code;
+}
+
+void Runtime::step() {
+  clock_->waitUntil(start_ + static_cast<double>(frame_ + 1) * frameMs());
+  ++frame_;
+  now_ = clock_->nowMs() - start_;
+  timers_.setNow(now_, frame_);
+  transitions_.setNow(now_);
+  guarded([&] { backend_->pollEvents(*this); });
+  services_.walk([&](auto& fn) { guarded(fn); return false; });
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& fn : posted) guarded(fn);
+  guarded([&] { audio_->update(now_); });
+  auto guard = [&](const std::function<void()>& fn) { guarded(fn); };
+  timers_.update(now_, frame_, guard);
+  transitions_.update(now_, guard);
+  EnterFrameEvent ev{now_, frame_};
+  enterFrame_.walk([&](auto& fn) { guarded([&] { fn(ev); }); return false; });
+  guarded([&] { backend_->present(*this); });
+}
+
+int Runtime::run(long maxFrames) {
+  guarded([&] { dispatchSystemEvent(SystemEventType::applicationStart); });
+  for (long i = 0; !exitRequested_ && (maxFrames < 0 || i < maxFrames); ++i) step();
+  return exitCode_;
+}
+
+GroupPtr Runtime::newGroup(Group* parent) { return Group::create(parent ? parent : stage_.get()); }
+
+std::shared_ptr<Rect> Runtime::newRect(Group* parent, double left, double top, double w, double h, double radius) {
+  return Rect::create(parent ? parent : stage_.get(), left, top, w, h, radius);
+}
+
+std::shared_ptr<Text> Runtime::newText(Group* parent, const Text::Options& o, double left, double top) {
+  return Text::create(parent ? parent : stage_.get(), fonts_, o, left, top);
+}
+
+std::shared_ptr<Image> Runtime::newImage(Group* parent, const std::string& absPath, double left, double top) {
+  return Image::create(parent ? parent : stage_.get(), images_, absPath, left, top);
+}
+
+ListenerId Runtime::addEventListener(const std::string& name, std::function<void(const RuntimeEvent&)> fn) {
+  return named_[name].add(std::move(fn));
+}
+
+void Runtime::removeEventListener(const std::string& name, ListenerId id) {
+  auto it = named_.find(name);
+  if (it != named_.end()) it->second.remove(id);
+}
+
+void Runtime::dispatchSystemEvent(SystemEventType t) {
+  SystemEvent e{t};
+  system_.walk([&](auto& fn) { guarded([&] { fn(e); }); return false; });
+}
+
+bool Runtime::dispatchKey(const KeyEvent& e) {
+  return keys_.walk([&](auto& fn) {
+    bool handled = false;
+    guarded([&] { handled = fn(e); });
+    return handled;
+  });
+}
+
+void Runtime::dispatchMemoryWarning() {
+  memory_.walk([&](auto& fn) { guarded(fn); return false; });
+}
+
+void Runtime::dispatchEvent(const std::string& name, const Json& data) {
+  auto it = named_.find(name);
+  if (it == named_.end()) return;
+  RuntimeEvent e{name, data};
+  it->second.walk([&](auto& fn) { guarded([&] { fn(e); }); return false; });
+}
+
+void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, std::vector<DisplayObjectPtr>& out) const {
+  if (o->isRemoved()) return;
+  bool shown = o->isVisible && o->alpha > 0;
+  if (!shown && !o->isHitTestable) return;
+  if (o->kind() == DisplayObject::Kind::Group) {
+    auto g = std::static_pointer_cast<Group>(o);
+    std::size_t before = out.size();
+    auto kids = g->children();  // front to back
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollect(*it, p, out);
+    if (out.size() > before) out.push_back(o);
+    return;
+  }
+  if (o->hitsOwnGeometry(p)) out.push_back(o);
+}
+
+std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) const {
+  std::vector<DisplayObjectPtr> out;
+  hitCollect(stage_, {x, y}, out);
+  return out;
+}
+
+void Runtime::setFocus(const DisplayObjectPtr& obj, int touchId) {
+  if (obj) focus_[touchId] = obj;
+  else focus_.erase(touchId);
+}
+
+DisplayObjectPtr Runtime::focus(int touchId) const {
+  auto it = focus_.find(touchId);
+  if (it == focus_.end()) return nullptr;
+  auto o = it->second.lock();
+  return o && !o->isRemoved() ? o : nullptr;
+}
+
+void Runtime::injectTouch(int id, TouchPhase phase, double x, double y) {
+  if (native_.currentAlert()) return;  // native alerts are modal
+  guarded([&] {
+    if (phase == TouchPhase::began) touchStart_[id] = {x, y};
+    Point start = touchStart_.count(id) ? touchStart_[id] : Point{x, y};
+    TouchEvent e;
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    e.xStart = start.x;
+    e.yStart = start.y;
+    e.id = id;
+    if (auto f = focus(id); f && phase != TouchPhase::began) {
+      f->dispatchTouch(e);
+    } else {
+      for (auto& o : hitTest(x, y)) {
+        if (o->isRemoved() || !o->hasTouchListeners()) continue;
+        if (o->dispatchTouch(e)) break;
+      }
+    }
+    if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
+      focus_.erase(id);
+      touchStart_.erase(id);
+      if (phase == TouchPhase::ended && std::hypot(x - start.x, y - start.y) <= kTapSlop) {
+        TapEvent t{x, y, 1, {}};
+        bool taken = false;
+        for (auto& o : hitTest(x, y)) {
+          if (o->isRemoved() || !o->hasTapListeners()) continue;
+          if (o->dispatchTap(t)) { taken = true; break; }
+        }
+        if (!taken) {
+          t.target.reset();
+          taps_.walk([&](auto& fn) { bool h = false; guarded([&] { h = fn(t); }); return h; });
+        }
+      }
+    }
+  });
+}
+
+}  // namespace engine

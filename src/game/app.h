@@ -29,6 +29,8 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+class Storyboard;
+class AtlasManager;
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -86,6 +88,8 @@ class App {
   // --- game model (data/, state/)
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
+  Storyboard& storyboard();
+  AtlasManager& atlasManager();
 
   // --- online services (network/, plugins/, store/, discovery/)
 

@@ -49,8 +49,8 @@ TEST(DeviceProfiles, LoadWithTheirSizeFlavourAndInfo) {
     EXPECT_EQ(p.pixelHeight, c.height);
     EXPECT_EQ(p.platform, c.platform);
     EXPECT_EQ(p.environment, "device");
-    for (const char* k : {"region", "edition", "ServerEnvironment"})
+    for (const char* k : {"Region", "PurchaseType", "ServerEnvironment"})
       EXPECT_TRUE(p.info.contains(k) && p.info.at(k).is_string()) << k;
-    EXPECT_EQ(p.info.value("edition", ""), "free");
+    EXPECT_EQ(p.info.value("PurchaseType", ""), "free");
   }
 }

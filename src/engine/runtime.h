@@ -123,7 +123,7 @@ class Runtime {
   void guarded(const std::function<void()>& fn);
 
  private:
-  void hitCollect(const DisplayObjectPtr& o, Point p, std::vector<DisplayObjectPtr>& out) const;
+  void hitCollect(const DisplayObjectPtr& o, Point p, const Affine& parent, std::vector<DisplayObjectPtr>& out) const;
   RuntimeConfig cfg_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Backend> backend_;

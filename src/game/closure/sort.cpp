@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace closure {
+namespace game {
 
 namespace {
 
@@ -36,4 +36,4 @@ MatchOrder getSortMatchesById() {
   };
 }
 
-}  // namespace closure
+}  // namespace game

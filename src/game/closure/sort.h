@@ -10,7 +10,7 @@
 
 #include "data/matchData.h"
 
-namespace closure {
+namespace game {
 
 // Tells whether match a goes before match b.
 using MatchOrder = std::function<bool(const data::MatchData& a, const data::MatchData& b)>;
@@ -39,4 +39,4 @@ void stableSort(std::vector<T>& items, Before&& before) {
   }
 }
 
-}  // namespace closure
+}  // namespace game

@@ -2,7 +2,7 @@
 
 #include "data/rules.h"
 
-namespace data {
+namespace game::data {
 
 AttemptData AttemptData::createFromServerData(const std::optional<Id>& matchId, const std::optional<Id>& playerId,
                                               const Json& obj) {
@@ -34,4 +34,4 @@ std::string AttemptData::toString() const {
          " - lastUpd: " + (lastUpd ? std::to_string(*lastUpd) : std::string("nil"));
 }
 
-}  // namespace data
+}  // namespace game::data

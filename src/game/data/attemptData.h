@@ -5,7 +5,7 @@
 
 #include "data/serverJson.h"
 
-namespace data {
+namespace game::data {
 
 // One saved guess or skip of a player in a round.
 struct AttemptData {
@@ -26,4 +26,4 @@ struct AttemptData {
   std::string toString() const;
 };
 
-}  // namespace data
+}  // namespace game::data

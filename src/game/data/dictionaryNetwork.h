@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace data {
+namespace game::data {
 
 class Reachability {
  public:
@@ -28,4 +28,4 @@ class DictionaryDownloads {
                              std::function<void()> completion, std::function<void()> failed) = 0;
 };
 
-}  // namespace data
+}  // namespace game::data

@@ -4,7 +4,7 @@
 
 #include "engine/runtime.h"
 
-namespace data {
+namespace game::data {
 
 namespace {
 constexpr const char* kFileName = "trie";
@@ -83,4 +83,4 @@ void DictionarySingleton::loadTutorialDictionary() {
   tutTrie_ = Trie::newAsync(rt_, rt_.files().path(kTutorialList, engine::BaseDir::resource), log_);
 }
 
-}  // namespace data
+}  // namespace game::data

@@ -11,13 +11,18 @@ namespace engine {
 class Runtime;
 }
 
-namespace data {
+namespace game {
+class App;
+}
+
+namespace game::data {
 
 // The dictionary service: the main dictionary (downloaded into "trie" of the temporary
 // directory, loaded once the network has been seen reachable) and the tutorial word list.
 class DictionarySingleton {
  public:
   DictionarySingleton(engine::Runtime& rt, LogFn log = {});
+  explicit DictionarySingleton(App& app);
   ~DictionarySingleton();
   DictionarySingleton(const DictionarySingleton&) = delete;
   DictionarySingleton& operator=(const DictionarySingleton&) = delete;
@@ -60,4 +65,4 @@ class DictionarySingleton {
   std::shared_ptr<DictionarySingleton*> alive_;
 };
 
-}  // namespace data
+}  // namespace game::data

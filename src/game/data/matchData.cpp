@@ -5,7 +5,7 @@
 
 #include "data/rules.h"
 
-namespace data {
+namespace game::data {
 
 namespace {
 
@@ -247,4 +247,4 @@ std::string MatchData::toJson() const {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace data
+}  // namespace game::data

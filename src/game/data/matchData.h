@@ -13,7 +13,7 @@
 #include "data/roundData.h"
 #include "data/serverJson.h"
 
-namespace data {
+namespace game::data {
 
 // One match as the server last reported it, with the round records of both players.
 // Shared: lists and screens hold it while it is refreshed in place.
@@ -102,4 +102,4 @@ struct MatchData {
 
 using MatchPtr = std::shared_ptr<MatchData>;
 
-}  // namespace data
+}  // namespace game::data

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace data {
+namespace game::data {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::map<Id, std::int64_t> finalScoresOf(const Json& game, const MatchData& m) {
 
 }  // namespace
 
-MatchDataModule::MatchDataModule(PlayerDataModule& players, engine::Clock& clock, LogFn log)
+MatchDataModule::MatchDataModule(std::function<PlayerDataModule&()> players, engine::Clock& clock, LogFn log)
     : players_(players), clock_(clock), log_(std::move(log)), activeMatch_(newRecord()) {}
 
 MatchPtr MatchDataModule::newRecord() const {
@@ -59,13 +59,14 @@ void MatchDataModule::_extractScoreCharts(const Json& game, MatchData& match) {
 
 void MatchDataModule::registerMet(const std::optional<Id>& id, const std::optional<std::string>& fbId,
                                   MatchData& match) {
-  const auto& local = players_.localPlayer1();
+  PlayerDataModule& players = players_();
+  const auto& local = players.localPlayer1();
   if (local->kavoData.qvId && *id == *local->kavoData.qvId) {
     match.playerEntries[*id] = local;
     return;
   }
-  if (!players_.isPlayerPlaying(*id)) players_.registerPlayer(players_.create(*id, fbId, std::nullopt));
-  match.playerEntries[*id] = players_.getRegPlayer(*id);
+  if (!players.isPlayerPlaying(*id)) players.registerPlayer(players.create(*id, fbId, std::nullopt));
+  match.playerEntries[*id] = players.getRegPlayer(*id);
 }
 
 MatchPtr MatchDataModule::createFromTable(const Json& game) {
@@ -166,10 +167,10 @@ MatchPtr MatchDataModule::createTutorialMatch() {
 
 void MatchDataModule::setActiveMatch(MatchPtr match) { activeMatch_ = match ? std::move(match) : newRecord(); }
 
-void MatchDataModule::sortActives(const PlayerData& player) { active_.sort(closure::getSortMatchesForPlayer(player)); }
+void MatchDataModule::sortActives(const PlayerData& player) { active_.sort(getSortMatchesForPlayer(player)); }
 
 void MatchDataModule::sortCompleted(const PlayerData& player) {
-  completed_.sort(closure::getSortMatchesForPlayer(player));
+  completed_.sort(getSortMatchesForPlayer(player));
 }
 
 bool MatchDataModule::isNudged(const MatchData& match) const { return match.id && nudged_.count(*match.id); }
@@ -190,4 +191,4 @@ void MatchDataModule::clean() {
   nbPendingMatches_ = 0;
 }
 
-}  // namespace data
+}  // namespace game::data

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <set>
 
 #include "data/matchData.h"
@@ -7,13 +8,15 @@
 #include "data/playerData.h"
 #include "engine/clock.h"
 
-namespace data {
+namespace game::data {
 
 // The module data/matchData: the match factories, the active and completed lists, the
 // match on screen, the nudged set and the count of pending random-match requests.
 class MatchDataModule {
  public:
-  MatchDataModule(PlayerDataModule& players, engine::Clock& clock, LogFn log = {});
+  // `players` gives the player registry when it is needed.
+  MatchDataModule(std::function<PlayerDataModule&()> players, engine::Clock& clock, LogFn log = {});
+  explicit MatchDataModule(App& app);
   MatchDataModule(const MatchDataModule&) = delete;
   MatchDataModule& operator=(const MatchDataModule&) = delete;
 
@@ -61,7 +64,7 @@ class MatchDataModule {
   void registerMet(const std::optional<Id>& id, const std::optional<std::string>& fbId, MatchData& match);
   MatchPtr newRecord() const;
 
-  PlayerDataModule& players_;
+  std::function<PlayerDataModule&()> players_;
   engine::Clock& clock_;
   LogFn log_;
   MatchPtr activeMatch_;
@@ -70,4 +73,4 @@ class MatchDataModule {
   std::set<Id> nudged_;
 };
 
-}  // namespace data
+}  // namespace game::data

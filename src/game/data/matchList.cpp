@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace data {
+namespace game::data {
 
 std::vector<std::pair<int, MatchPtr>> MatchList::iter(int after) const {
   std::vector<std::pair<int, MatchPtr>> out;
@@ -36,8 +36,8 @@ MatchPtr MatchList::remove(const Id& id) {
   return match;
 }
 
-void MatchList::sort(const closure::MatchOrder& before) {
-  closure::stableSort(seq_, [&](const MatchPtr& a, const MatchPtr& b) { return before(*a, *b); });
+void MatchList::sort(const MatchOrder& before) {
+  stableSort(seq_, [&](const MatchPtr& a, const MatchPtr& b) { return before(*a, *b); });
 }
 
 void MatchList::clear() {
@@ -45,4 +45,4 @@ void MatchList::clear() {
   index_.clear();
 }
 
-}  // namespace data
+}  // namespace game::data

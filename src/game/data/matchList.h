@@ -6,7 +6,7 @@
 #include "closure/sort.h"
 #include "data/matchData.h"
 
-namespace data {
+namespace game::data {
 
 // A list of matches in display order, with an index from match id to match.
 // Positions count from 1.
@@ -21,7 +21,7 @@ class MatchList {
   void insert(const MatchPtr& match);
   // Removes the match indexed under id (and the first entry of the sequence with its id).
   MatchPtr remove(const Id& id);
-  void sort(const closure::MatchOrder& before);
+  void sort(const MatchOrder& before);
   void clear();
 
  private:
@@ -29,4 +29,4 @@ class MatchList {
   std::unordered_map<Id, MatchPtr> index_;
 };
 
-}  // namespace data
+}  // namespace game::data

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-namespace data {
+namespace game::data {
 
 // Where the model writes its log lines (category, text); the app points it at its logger.
 using LogFn = std::function<void(const std::string& category, const std::string& text)>;
@@ -11,4 +11,4 @@ inline void writeLog(const LogFn& log, const std::string& category, const std::s
   if (log) log(category, text);
 }
 
-}  // namespace data
+}  // namespace game::data

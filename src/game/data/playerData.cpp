@@ -2,13 +2,13 @@
 
 #include "data/rules.h"
 
-namespace data {
+namespace game::data {
 
 // What a player's getName needs of its module; players hold it weakly, so a record that
 // outlives its module still answers.
 struct PlayerContext {
   PlayerPtr local;
-  TextFn text;
+  StringsFn strings;
   const PlayerDataModule* module = nullptr;
 };
 
@@ -20,15 +20,6 @@ const FacebookFriend* findFriend(const std::vector<FacebookFriend>& list, const 
   return nullptr;
 }
 
-// The string-table text with its first "%s" (or "%d") replaced by `arg`.
-std::string fillIn(std::string format, const std::string& arg) {
-  for (const char* spec : {"%s", "%d"}) {
-    auto at = format.find(spec);
-    if (at != std::string::npos) return format.replace(at, 2, arg);
-  }
-  return format;
-}
-
 }  // namespace
 
 std::string PlayerData::getName() const {
@@ -36,11 +27,10 @@ std::string PlayerData::getName() const {
   std::optional<std::string> name = facebookData.name;
   if (!name && ctx && kavoData.fbId) name = ctx->module->getFriendName(*kavoData.fbId);
   if (name && !kavoData.isGuest) return *name;
-  bool isLocal = ctx && ctx->local.get() == this;
-  std::string key = isLocal ? "Guest_Name" : "Anonymous_Name";
-  std::string text = ctx && ctx->text ? ctx->text(key) : key;
-  if (isLocal) return text;
-  return fillIn(text, kavoData.qvId ? kavoData.qvId->text() : std::string());
+  std::string id = kavoData.qvId ? kavoData.qvId->text() : std::string();
+  if (!ctx || !ctx->strings) return id;
+  if (ctx->local.get() == this) return ctx->strings("Guest_Name", {});
+  return ctx->strings("Anonymous_Name", {id});
 }
 
 void PlayerData::updateServerData(const Json& obj) {
@@ -58,8 +48,8 @@ std::string PlayerData::toString() const {
          " - DevId: " + kavoData.devId.value_or("NoDevID");
 }
 
-PlayerDataModule::PlayerDataModule(TextFn text) : ctx_(std::make_shared<PlayerContext>()) {
-  ctx_->text = std::move(text);
+PlayerDataModule::PlayerDataModule(StringsFn strings) : ctx_(std::make_shared<PlayerContext>()) {
+  ctx_->strings = std::move(strings);
   ctx_->module = this;
   clearLocalPlayer1Data();
 }
@@ -110,4 +100,4 @@ std::optional<std::string> PlayerDataModule::getFriendName(const std::string& fb
   return std::nullopt;
 }
 
-}  // namespace data
+}  // namespace game::data

@@ -9,7 +9,11 @@
 
 #include "data/serverJson.h"
 
-namespace data {
+namespace game {
+class App;
+}
+
+namespace game::data {
 
 // A social-network friend as the social layer lists it.
 struct FacebookFriend {
@@ -61,13 +65,14 @@ struct PlayerData {
 
 using PlayerPtr = std::shared_ptr<PlayerData>;
 
-// Looks a string-table key up in the current language.
-using TextFn = std::function<std::string(const std::string& key)>;
+// The string-table text of a key in the current language, its "%s" filled with the values.
+using StringsFn = std::function<std::string(const std::string& key, const std::vector<std::string>& values)>;
 
 // The module data/playerData: the local player and the registry of the other players met.
 class PlayerDataModule {
  public:
-  explicit PlayerDataModule(TextFn text = {});
+  explicit PlayerDataModule(StringsFn strings = {});
+  explicit PlayerDataModule(App& app);
   PlayerDataModule(const PlayerDataModule&) = delete;
   PlayerDataModule& operator=(const PlayerDataModule&) = delete;
 
@@ -92,4 +97,4 @@ class PlayerDataModule {
   std::map<Id, PlayerPtr> players_;
 };
 
-}  // namespace data
+}  // namespace game::data

@@ -1,6 +1,6 @@
 #include "data/powerUpData.h"
 
-namespace data {
+namespace game::data {
 
 PowerUpData PowerUpData::createFromServerData(const Json& obj) {
   PowerUpData p;
@@ -14,4 +14,4 @@ std::string PowerUpData::toString() const {
   return "PowerUp Type: " + std::to_string(*type) + " - UsesLeft: " + std::to_string(*usesLeft);
 }
 
-}  // namespace data
+}  // namespace game::data

@@ -4,7 +4,7 @@
 
 #include "data/serverJson.h"
 
-namespace data {
+namespace game::data {
 
 // One power-up slot of a round: its type (1 clue, 2 hint, 3 smash) and the uses left.
 struct PowerUpData {
@@ -16,4 +16,4 @@ struct PowerUpData {
   std::string toString() const;
 };
 
-}  // namespace data
+}  // namespace game::data

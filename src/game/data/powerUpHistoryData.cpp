@@ -1,6 +1,6 @@
 #include "data/powerUpHistoryData.h"
 
-namespace data {
+namespace game::data {
 
 PowerUpHistoryData PowerUpHistoryData::createFromServerData(const Json& obj) {
   PowerUpHistoryData h;
@@ -26,4 +26,4 @@ std::string PowerUpHistoryData::toString() const {
          " - HintLetter: " + hintLetter + " - SmashLetters: " + smashLetters;
 }
 
-}  // namespace data
+}  // namespace game::data

@@ -4,7 +4,7 @@
 
 #include "data/serverJson.h"
 
-namespace data {
+namespace game::data {
 
 // One recorded use of a power-up in a round.
 struct PowerUpHistoryData {
@@ -21,4 +21,4 @@ struct PowerUpHistoryData {
   std::string toString() const;
 };
 
-}  // namespace data
+}  // namespace game::data

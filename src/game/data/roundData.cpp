@@ -1,6 +1,6 @@
 #include "data/roundData.h"
 
-namespace data {
+namespace game::data {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string RoundData::toString() const {
          " - Round#: " + std::to_string(*roundId);
 }
 
-}  // namespace data
+}  // namespace game::data

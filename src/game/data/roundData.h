@@ -14,7 +14,7 @@
 #include "data/powerUpHistoryData.h"
 #include "data/serverJson.h"
 
-namespace data {
+namespace game::data {
 
 // A server answer that a record cannot take; the message names what was wrong.
 class InvalidServerData : public std::runtime_error {
@@ -67,4 +67,4 @@ struct RoundData {
 
 using RoundPtr = std::shared_ptr<RoundData>;
 
-}  // namespace data
+}  // namespace game::data

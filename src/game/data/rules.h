@@ -1,6 +1,6 @@
 #pragma once
 // The fixed numbers the game records rely on.
-namespace data {
+namespace game::data {
 
 inline constexpr int roundsPerMatch = 3;
 inline constexpr int lettersPerWord = 5;
@@ -13,4 +13,4 @@ inline constexpr int ppHintIndex = 2;
 inline constexpr int ppSmashIndex = 3;
 inline constexpr bool useAds = true;
 
-}  // namespace data
+}  // namespace game::data

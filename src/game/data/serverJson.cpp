@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace data {
+namespace game::data {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string logText(const Json& v) {
   return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace data
+}  // namespace game::data

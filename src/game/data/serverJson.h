@@ -11,7 +11,7 @@
 
 #include "engine/json.h"
 
-namespace data {
+namespace game::data {
 
 using engine::Json;
 
@@ -56,9 +56,9 @@ inline std::optional<Id> idOf(const Json* v) { return Id::fromJson(v); }
 // A value as log text: strings without quotes, everything else as compact JSON.
 std::string logText(const Json& v);
 
-}  // namespace data
+}  // namespace game::data
 
 template <>
-struct std::hash<data::Id> {
-  std::size_t operator()(const data::Id& id) const noexcept { return std::hash<std::string>{}(id.text()); }
+struct std::hash<game::data::Id> {
+  std::size_t operator()(const game::data::Id& id) const noexcept { return std::hash<std::string>{}(id.text()); }
 };

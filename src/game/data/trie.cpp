@@ -7,7 +7,7 @@
 #include "engine/files.h"
 #include "engine/runtime.h"
 
-namespace data {
+namespace game::data {
 
 namespace {
 
@@ -250,4 +250,4 @@ std::size_t Trie::memoryBytes() const {
          (async_ ? sizeof(AsyncLoad) + async_->text.capacity() : 0);
 }
 
-}  // namespace data
+}  // namespace game::data

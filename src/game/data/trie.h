@@ -12,7 +12,7 @@ namespace engine {
 class Runtime;
 }
 
-namespace data {
+namespace game::data {
 
 // A letter trie of upper-cased words, in one array of small nodes: the children of a node
 // lie side by side, those for A to Z first in letter order (found through a bit mask),
@@ -67,4 +67,4 @@ class Trie {
   std::shared_ptr<AsyncLoad> async_;
 };
 
-}  // namespace data
+}  // namespace game::data

@@ -6,6 +6,8 @@
 #include "data/dictionarySingleton.h"
 #include "support/testEngine.h"
 
+namespace data = game::data;
+
 namespace fs = std::filesystem;
 
 namespace {

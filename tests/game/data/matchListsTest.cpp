@@ -52,7 +52,7 @@ TEST(MatchLists, ActiveListPutsThePlayersTurnFirstThenTheNewest) {
 TEST(MatchLists, EndedMatchesAreNewestFirstWhoeverHasTheTurn) {
   data::PlayerData me;
   me.kavoData.qvId = Id(1);
-  auto order = closure::getSortMatchesForPlayer(me);
+  auto order = game::getSortMatchesForPlayer(me);
   auto older = match(1, 1, 10, true), newer = match(2, 2, 20, true);
   EXPECT_TRUE(order(*newer, *older));
   EXPECT_FALSE(order(*older, *newer));
@@ -65,7 +65,7 @@ TEST(MatchLists, EndedMatchesAreNewestFirstWhoeverHasTheTurn) {
 TEST(MatchLists, ACyclicOrderStillSortsWithoutFault) {
   data::PlayerData me;
   me.kavoData.qvId = Id(1);
-  auto order = closure::getSortMatchesForPlayer(me);
+  auto order = game::getSortMatchesForPlayer(me);
   auto o1 = match(1, 1, 10, true), o2 = match(2, 2, 30, true), r = match(3, 2, 40);
   ASSERT_TRUE(order(*o2, *o1));
   ASSERT_TRUE(order(*o1, *r));
@@ -78,14 +78,14 @@ TEST(MatchLists, ACyclicOrderStillSortsWithoutFault) {
     for (int i = 0; i < n; ++i)
       list.push_back(match(i, 1 + static_cast<int>(rng() % 2), static_cast<double>(rng() % 5), rng() % 2 == 0));
     auto sorted = list;
-    closure::stableSort(sorted, [&](const MatchPtr& a, const MatchPtr& b) { return order(*a, *b); });
+    game::stableSort(sorted, [&](const MatchPtr& a, const MatchPtr& b) { return order(*a, *b); });
     ASSERT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), list.begin(), list.end()));
   }
 }
 
 TEST(MatchLists, StableSortKeepsEqualsInTheirOrder) {
   std::vector<std::pair<int, int>> v = {{1, 0}, {0, 1}, {1, 2}, {0, 3}, {1, 4}};
-  closure::stableSort(v, [](auto& a, auto& b) { return a.first < b.first; });
+  game::stableSort(v, [](auto& a, auto& b) { return a.first < b.first; });
   EXPECT_EQ(v, (std::vector<std::pair<int, int>>{{0, 1}, {0, 3}, {1, 0}, {1, 2}, {1, 4}}));
 }
 

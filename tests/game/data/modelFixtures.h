@@ -6,6 +6,9 @@
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "engine/clock.h"
+#include "lang/formatText.h"
+
+namespace data = game::data;
 
 namespace model_test {
 
@@ -46,10 +49,10 @@ inline Json attemptObject(int roundid, int attemptid, const std::string& word = 
               {"score", 40},         {"specialaction", 1},     {"wordattempt", word}, {"lastupdate", 1700000000123}};
 }
 
-// The text lookup the tests use in place of the string table.
-inline std::string testText(const std::string& key) {
+// The string table the tests use.
+inline std::string testText(const std::string& key, const std::vector<std::string>& values) {
   if (key == "Guest_Name") return "Guest";
-  if (key == "Anonymous_Name") return "Player %s";
+  if (key == "Anonymous_Name") return game::formatText("Player %s", values);
   return key;
 }
 
@@ -58,7 +61,7 @@ struct Model {
   std::vector<std::string> logLines;
   engine::VirtualClock clock{1700000000.75};
   data::PlayerDataModule players{testText};
-  data::MatchDataModule matches{players, clock,
+  data::MatchDataModule matches{[this]() -> data::PlayerDataModule& { return players; }, clock,
                                 [this](const std::string& cat, const std::string& text) {
                                   logLines.push_back(cat + ": " + text);
                                 }};

@@ -88,5 +88,5 @@ TEST(PlayerData, ARecordOutlivingItsModuleStillAnswers) {
   }
   EXPECT_EQ(p->getName(), "Zed");
   p->setName(std::nullopt);
-  EXPECT_EQ(p->getName(), "Anonymous_Name");
+  EXPECT_EQ(p->getName(), "9");
 }

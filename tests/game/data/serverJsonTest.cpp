@@ -4,6 +4,8 @@
 
 #include "data/serverJson.h"
 
+namespace data = game::data;
+
 using data::Id;
 using data::Json;
 

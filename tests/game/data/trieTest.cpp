@@ -5,6 +5,8 @@
 #include "data/trie.h"
 #include "support/testEngine.h"
 
+namespace data = game::data;
+
 using data::Trie;
 using testing_support::TempDir;
 

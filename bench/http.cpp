@@ -1,7 +1,8 @@
 // 200 sequential GETs of a 2 KB JSON body from the in-process HTTPS server on loopback.
 // BM_RawTransfer is the floor: one libcurl easy handle on a kept-alive connection, blocking.
 // BM_ClientThroughFrameLoop is the engine's client with every completion delivered by a
-// runtime frame; the difference per request is what the client adds.
+// runtime frame (stepped back to back on a virtual clock); the difference per request is
+// what the client adds. Both report the connections the server saw.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
@@ -88,7 +89,7 @@ void BM_RawTransfer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRequests);
   state.counters["connections"] = f.connections();
 }
-BENCHMARK(BM_RawTransfer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClientThroughFrameLoop(benchmark::State& state) {
   Fixture& f = fixture();
@@ -115,7 +116,7 @@ void BM_ClientThroughFrameLoop(benchmark::State& state) {
   state.counters["connections"] = f.connections();
   state.counters["framesPerRequest"] = static_cast<double>(frames) / static_cast<double>(state.iterations() * kRequests);
 }
-BENCHMARK(BM_ClientThroughFrameLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientThroughFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -31,6 +31,11 @@ class NativeWrapper;
 class NotificationController;
 class Storyboard;
 class AtlasManager;
+namespace data {
+class PlayerDataModule;
+class MatchDataModule;
+class DictionarySingleton;
+}  // namespace data
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -86,6 +91,9 @@ class App {
   ActivityIndicatorManager& activityIndicatorManager();
 
   // --- game model (data/, state/)
+  data::PlayerDataModule& playerData();
+  data::MatchDataModule& matchData();
+  data::DictionarySingleton& dictionarySingleton();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
   Storyboard& storyboard();

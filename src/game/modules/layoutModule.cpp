@@ -1,6 +1,7 @@
 #include "modules/layoutModule.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "app.h"
@@ -24,7 +25,9 @@ std::string piecePath(const std::string& pieceName) {
 }  // namespace
 
 std::string LayoutModule::screenSizeSuffix(int pixelWidth, int pixelHeight) {
-  return "-" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "-%dx%d", pixelWidth, pixelHeight);
+  return buf;
 }
 
 std::shared_ptr<LayoutFile> LayoutModule::loadPiece(const std::string& pieceName) {

@@ -239,7 +239,9 @@ void Storyboard::removeAll() {
 
 void Storyboard::notProvided(const char*) {
   auto& utils = app_.utils();
-  utils.printError("Storyboard Function Not Yet Implemented", "\n" + Utils::getCallstack());
+  std::string stack = "\n";
+  stack.append(Utils::getCallstack());
+  utils.printError("Storyboard Function Not Yet Implemented", stack);
 }
 
 void Storyboard::hideOverlay() { notProvided("hideOverlay"); }

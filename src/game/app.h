@@ -29,6 +29,11 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+namespace data {
+class PlayerDataModule;
+class MatchDataModule;
+class DictionarySingleton;
+}  // namespace data
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -84,6 +89,9 @@ class App {
   ActivityIndicatorManager& activityIndicatorManager();
 
   // --- game model (data/, state/)
+  data::PlayerDataModule& playerData();
+  data::MatchDataModule& matchData();
+  data::DictionarySingleton& dictionarySingleton();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
 

@@ -45,6 +45,9 @@ void DisplayObject::setReferencePoint(ReferencePoint rp) {
 
 Affine DisplayObject::localTransform() const {
   Point o = referenceOffset();
+  if (rotation == 0) {  // the common case: no trigonometry
+    return {xScale, 0, 0, yScale, x - xScale * o.x, y - yScale * o.y};
+  }
   return Affine::translate(x, y) * Affine::rotate(rotation) * Affine::scale(xScale, yScale) *
          Affine::translate(-o.x, -o.y);
 }

@@ -145,24 +145,27 @@ void Runtime::dispatchEvent(const std::string& name, const Json& data) {
   it->second.walk([&](auto& fn) { guarded([&] { fn(e); }); return false; });
 }
 
-void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, std::vector<DisplayObjectPtr>& out) const {
+void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, const Affine& parent,
+                         std::vector<DisplayObjectPtr>& out) const {
   if (o->isRemoved()) return;
   bool shown = o->isVisible && o->alpha > 0;
   if (!shown && !o->isHitTestable) return;
+  Affine t = parent * o->localTransform();
   if (o->kind() == DisplayObject::Kind::Group) {
-    auto g = std::static_pointer_cast<Group>(o);
+    const auto& kids = static_cast<const Group&>(*o).children();  // no listener runs here
     std::size_t before = out.size();
-    auto kids = g->children();  // front to back
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollect(*it, p, out);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollect(*it, p, t, out);
     if (out.size() > before) out.push_back(o);
     return;
   }
-  if (o->hitsOwnGeometry(p)) out.push_back(o);
+  if (!t.invertible()) return;
+  if (o->localBounds().contains(t.inverse().apply(p))) out.push_back(o);
 }
 
 std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) const {
   std::vector<DisplayObjectPtr> out;
-  hitCollect(stage_, {x, y}, out);
+  Affine root;
+  hitCollect(stage_, {x, y}, root, out);
   return out;
 }
 

@@ -1,6 +1,82 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("tindral");
-  return 0;
+#include "engine/backendFactory.h"
+#include "engine/runtime.h"
+#include "app.h"
+#include "config.h"
+#include "startup/commandLine.h"
+
+namespace {
+
+std::string defaultDir(const char* envName, const std::string& fallback) {
+  const char* v = std::getenv(envName);
+  return v && *v ? std::string(v) : fallback;
+}
+
+std::string userDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/tindral";
+  if (home && *home) return std::string(home) + "/.local/share/tindral";
+  return "tindral-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto cl = game::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!cl) {
+    std::fprintf(stderr, "tindral: %s\n%s", error.c_str(), game::commandLineUsage());
+    return 2;
+  }
+
+  engine::RuntimeConfig cfg;
+  game::applyConfig(cfg);
+  try {
+    if (!cl->profile.empty()) cfg.profile = engine::DeviceProfile::load(cl->profile);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tindral: %s\n", e.what());
+    return 2;
+  }
+  if (cl->device) {
+    cfg.profile.pixelWidth = cl->device->first;
+    cfg.profile.pixelHeight = cl->device->second;
+  }
+  std::string data = userDataDir();
+  cfg.resourceDir = cl->resources.empty() ? defaultDir("TINDRAL_RESOURCES", ".") : cl->resources;
+  cfg.documentsDir = cl->documents.empty() ? data + "/documents" : cl->documents;
+  cfg.tempDir = cl->temp.empty() ? data + "/tmp" : cl->temp;
+
+  std::string backendName = cl->headless ? "headless" : "sdl";
+  auto backend = engine::createBackend(backendName);
+  if (!backend) {
+    std::fprintf(stderr, "tindral: the %s backend is not available in this build\n", backendName.c_str());
+    return 2;
+  }
+  // --frames steps a virtual clock as fast as it can; otherwise time is real.
+  std::unique_ptr<engine::Clock> clock;
+  if (cl->frames) clock = std::make_unique<engine::VirtualClock>();
+  else clock = std::make_unique<engine::RealClock>();
+
+  engine::Runtime rt(cfg, std::move(clock), std::move(backend));
+  int code = 0;
+  {
+    game::App app(rt);
+    rt.guarded([&] { app.start(); });
+    code = rt.run(cl->frames ? *cl->frames : -1);
+    if (!cl->screenshot.empty()) {
+      std::string err;
+      if (!rt.backend().screenshot(rt, cl->screenshot, &err)) {
+        std::fprintf(stderr, "tindral: screenshot failed: %s\n", err.c_str());
+        if (code == 0) code = 1;
+      }
+    }
+  }
+  return code;
 }

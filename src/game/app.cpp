@@ -1,0 +1,69 @@
+#include "app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio.h"
+#include "lang/hal.h"
+#include "network/activityIndicatorManager.h"
+#include "notifications/notificationController.h"
+#include "plugins/nativeWrapper.h"
+#include "startup/constants.h"
+#include "startup/fonts.h"
+#include "startup/utils.h"
+
+namespace game {
+
+namespace {
+App* current = nullptr;
+}
+
+App& app() {
+  if (!current) throw std::logic_error("no App exists");
+  return *current;
+}
+
+App::App(engine::Runtime& rt, AppOptions opts)
+    : rt_(rt), opts_(std::move(opts)), alive_(std::make_shared<int>(0)), previous_(current) {
+  current = this;
+}
+
+App::~App() {
+  alive_.reset();
+  dying_ = true;
+  while (!made_.empty()) {
+    byType_.erase(made_.back().type);
+    made_.pop_back();
+  }
+  if (current == this) current = previous_;
+}
+
+void App::moduleError(const char* what, std::type_index t) const {
+  std::string msg = std::string("App: module ") + t.name() + " " + what;
+  if (dying_) {
+    // Destructors cannot throw: this is a programming error to fix at once.
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    std::abort();
+  }
+  throw std::logic_error(msg);
+}
+
+void App::start() {
+  if (started_) return;
+  started_ = true;
+  // The global modules, in the start-up order (the responder and the network utilities
+  // join here once they exist).
+  constants();
+  utils();
+  fonts();
+  activityIndicatorManager();
+  // The audio module handles the volume keys from its loading on, ahead of the scene
+  // manager's key listener.
+  audio();
+  notificationController().init();
+  nativeWrapper().init();
+  hal().init();
+  random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
+}
+
+}  // namespace game

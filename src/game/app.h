@@ -1,0 +1,151 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime.h"
+
+namespace sdk {
+class NativeExtension;
+}
+
+namespace game {
+
+// Modules, one class each (declared in their own headers).
+class Constants;
+class Utils;
+class Fonts;
+class Variables;
+class Settings;
+class Hal;
+class Audio;
+class Profiler;
+class ActivityIndicatorManager;
+class NativeWrapper;
+class NotificationController;
+namespace data {
+class PlayerDataModule;
+class MatchDataModule;
+class DictionarySingleton;
+}  // namespace data
+
+struct AppOptions {
+  // Makes the native extension; returning nullptr runs the app without it (every native
+  // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
+  std::function<std::unique_ptr<sdk::NativeExtension>(engine::Runtime&)> makeNativeExtension;
+};
+
+// The game's one object per process: it holds the engine and every game module. Modules are
+// made on first use (each with `App&`), so a module that is not built yet blocks nobody,
+// and are destroyed in the reverse order of their making. start() makes the global ones in
+// the start-up order.
+//
+// Adding a module: forward-declare it above, declare its accessor in its section below and
+// define the accessor in the module's own .cpp:
+//     Settings& App::settings() { return module<Settings>(); }
+// Module constructors take `App&` and stay light (no calls that could come back to
+// themselves); cross-links go through the accessors when needed, not stored pointers.
+class App {
+ public:
+  explicit App(engine::Runtime& rt, AppOptions opts = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  engine::Runtime& rt() { return rt_; }
+  const AppOptions& options() const { return opts_; }
+  // Seeded from the wall clock by start() (virtual in tests, so runs repeat).
+  std::mt19937& random() { return random_; }
+  // Held by callbacks that may outlive the app (alerts, timers): lock() fails once it is gone.
+  std::weak_ptr<const void> aliveToken() const { return alive_; }
+
+  // The start-up of the entry module: the global modules in their fixed order, then the
+  // services that must exist before the boot sequence. Runs once.
+  void start();
+
+  // --- start-up and core services
+  Constants& constants();
+  Utils& utils();
+  Fonts& fonts();
+  Variables& variables();
+  Settings& settings();
+
+  // --- strings, sound effects, profiler
+  Hal& hal();
+  Audio& audio();
+  Profiler& profiler();
+
+  // --- native bridges and notifications
+  NativeWrapper& nativeWrapper();
+  NotificationController& notificationController();
+
+  // --- network
+  ActivityIndicatorManager& activityIndicatorManager();
+
+  // --- game model (data/, state/)
+  data::PlayerDataModule& playerData();
+  data::MatchDataModule& matchData();
+  data::DictionarySingleton& dictionarySingleton();
+
+  // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
+
+  // --- online services (network/, plugins/, store/, discovery/)
+
+  // The module of type M, made on first use.
+  template <class M>
+  M& module();
+  template <class M>
+  bool hasModule() const {
+    return byType_.count(std::type_index(typeid(M))) != 0;
+  }
+
+ private:
+  engine::Runtime& rt_;
+  AppOptions opts_;
+  std::mt19937 random_;
+  std::shared_ptr<const void> alive_;
+  struct Slot {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  std::vector<Slot> made_;  // in the order of making
+  std::unordered_map<std::type_index, void*> byType_;
+  std::vector<std::type_index> making_;  // modules whose constructor is running
+  bool dying_ = false;
+  bool started_ = false;
+  App* previous_ = nullptr;
+  [[noreturn]] void moduleError(const char* what, std::type_index t) const;
+};
+
+// The current app: the latest one made that is still alive. Throws when there is none.
+App& app();
+
+template <class M>
+M& App::module() {
+  std::type_index t(typeid(M));
+  if (auto it = byType_.find(t); it != byType_.end()) return *static_cast<M*>(it->second);
+  if (dying_) moduleError("is used while the app is being destroyed", t);
+  for (auto& m : making_)
+    if (m == t) moduleError("needs itself while it is being made", t);
+  making_.push_back(t);
+  std::shared_ptr<M> obj;
+  try {
+    obj = std::make_shared<M>(*this);
+  } catch (...) {
+    making_.pop_back();
+    throw;
+  }
+  making_.pop_back();
+  M* raw = obj.get();
+  made_.push_back({t, std::move(obj)});
+  byType_.emplace(t, raw);
+  return *raw;
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "config.h"
+
+namespace game {
+
+const AppConfig& appConfig() {
+  static const AppConfig cfg;
+  return cfg;
+}
+
+void applyConfig(engine::RuntimeConfig& cfg) { cfg.fps = appConfig().fps; }
+
+}  // namespace game

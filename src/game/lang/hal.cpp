@@ -1,0 +1,47 @@
+#include "lang/hal.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "app.h"
+#include "startup/utils.h"
+
+namespace game {
+
+std::optional<std::string> Hal::get(const std::string& key) const {
+  if (language_.empty()) {
+    std::fprintf(stderr, "Hal error, attempting to get string with no language selected\n");
+    return std::nullopt;
+  }
+  auto it = table_.find(key);
+  if (it == table_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Hal::setLanguage(const std::string& code) {
+  auto fail = [&](const std::string& why) {
+    app_.utils().printError("hal: cannot load the language \"" + code + "\": " + why);
+    return false;
+  };
+  // A code names a file: letters, digits and underscores only.
+  if (code.empty()) return fail("no language code");
+  for (char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return fail("not a language code");
+  std::string name = "content/strings/lang/" + code + ".json";
+  auto& files = app_.rt().files();
+  auto text = files.read(name, engine::BaseDir::resource);
+  if (!text) return fail(files.path(name, engine::BaseDir::resource) + " cannot be read");
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) return fail(name + " is not valid JSON");
+  if (!j.is_object()) return fail(name + " does not hold a JSON object");
+  std::map<std::string, std::string> table;
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it->is_string()) table[it.key()] = it->get<std::string>();
+  table_ = std::move(table);
+  language_ = code;
+  return true;
+}
+
+Hal& App::hal() { return module<Hal>(); }
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "startup/settings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "app.h"
+#include "startup/utils.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kCategory = "SETTINGS";
+}
+
+engine::Json Settings::defaults() { return {{soundsKey, true}, {showNewAvailableVersionKey, true}}; }
+
+Settings::~Settings() {
+  if (systemId_) app_.rt().removeSystemListener(systemId_);
+}
+
+void Settings::load() {
+  if (loaded_) return;
+  auto& u = app_.utils();
+  u.log(kCategory, "Loading settings.");
+  loaded_ = true;
+  systemId_ = app_.rt().addSystemListener([this](const engine::SystemEvent& e) { systemListener(e); });
+
+  auto& files = app_.rt().files();
+  std::string path = files.path(fileName, engine::BaseDir::documents);
+  auto text = files.read(fileName, engine::BaseDir::documents);
+  if (!text) {
+    u.log(kCategory, "Cannot open settings file: ", path);
+    u.log(kCategory, "Using defaults.");
+    store_ = defaults();
+    return;
+  }
+  u.log(kCategory, "Loading settings from file: ", path);
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  if (!j.is_discarded() && j.is_object()) {
+    store_ = std::move(j);
+  } else {
+    // Keep what was there for a person to look at; the next save must not destroy it.
+    store_ = defaults();
+    files.remove(badFileName, engine::BaseDir::documents);
+    bool kept = files.rename(fileName, badFileName, engine::BaseDir::documents);
+    u.printError("settings: " + path + " does not hold a JSON object; using defaults" +
+                 (kept ? std::string(", the file is kept as ") + badFileName : std::string()));
+  }
+  u.log(kCategory, "Settings: ", store_.dump());
+}
+
+std::optional<engine::Json> Settings::get(const std::string& key) {
+  load();
+  auto it = store_.find(key);
+  std::optional<engine::Json> v;
+  if (it != store_.end()) v = *it;
+  app_.utils().log(kCategory, "Getting: ", key, " value=", v);
+  return v;
+}
+
+bool Settings::isOn(const std::string& key) {
+  auto v = get(key);
+  return v && !v->is_null() && !(v->is_boolean() && !v->get<bool>());
+}
+
+void Settings::set(const std::string& key, std::optional<engine::Json> value) {
+  load();
+  app_.utils().log(kCategory, "Setting: ", key, " to ", value);
+  if (!value || value->is_null()) store_.erase(key);
+  else store_[key] = std::move(*value);
+}
+
+bool Settings::save() {
+  load();
+  auto& u = app_.utils();
+  u.log(kCategory, "Saving settings.");
+  std::string text = store_.dump();
+  u.log(kCategory, "Settings: ", text);
+  std::string error;
+  if (!app_.rt().files().writeAtomic(fileName, text, engine::BaseDir::documents, &error)) {
+    u.printError("settings: cannot save: " + error);
+    return false;
+  }
+  return true;
+}
+
+double Settings::incrementNumber(const std::string& key) {
+  auto v = get(key);
+  std::optional<double> n;
+  if (v && v->is_number()) {
+    n = v->get<double>();
+  } else if (v && v->is_string()) {
+    const std::string& s = v->get_ref<const std::string&>();
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (!s.empty() && end && *end == '\0' && std::isfinite(d)) n = d;
+  }
+  double result = n ? *n + 1 : 1;
+  if (result == std::floor(result) && std::fabs(result) < 9e15) set(key, static_cast<long long>(result));
+  else set(key, result);
+  save();
+  return result;
+}
+
+void Settings::clearUpgradeKeys() {
+  set(appRatedKey, std::nullopt);
+  set(showNewAvailableVersionKey, true);
+  save();
+}
+
+void Settings::systemListener(const engine::SystemEvent& e) {
+  if (e.type == engine::SystemEventType::applicationSuspend) save();
+}
+
+Settings& App::settings() { return module<Settings>(); }
+
+}  // namespace game

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "support/testEngine.h"
+
+using engine::TouchPhase;
+using testing_support::TestEngine;
+
+namespace {
+
+// Three overlapping squares in a group: back (0..100), middle (50..150), front (75..175).
+struct Scene {
+  TestEngine te;
+  engine::GroupPtr group;
+  std::shared_ptr<engine::Rect> back, middle, front;
+  std::vector<std::string> log;
+  Scene() {
+    group = te.rt().newGroup();
+    group->name = "group";
+    back = te.rt().newRect(group.get(), 0, 0, 100, 100);
+    middle = te.rt().newRect(group.get(), 50, 50, 100, 100);
+    front = te.rt().newRect(group.get(), 75, 75, 100, 100);
+    back->name = "back";
+    middle->name = "middle";
+    front->name = "front";
+  }
+  void listen(const engine::DisplayObjectPtr& o, bool handles) {
+    o->addTouchListener([this, o, handles](engine::TouchEvent& e) {
+      log.push_back(o->name + ":" + engine::touchPhaseName(e.phase));
+      return handles;
+    });
+  }
+};
+
+TEST(Input, TouchGoesTopDownToTheFirstListenerThatTakesIt) {
+  struct Row {
+    bool frontTakes, middleTakes;
+    double x, y;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {true, true, 80, 80, {"front:began"}},
+      {false, true, 80, 80, {"front:began", "middle:began"}},
+      {false, false, 80, 80, {"front:began", "middle:began", "back:began", "group:began"}},
+      {false, false, 60, 60, {"middle:began", "back:began", "group:began"}},
+      {false, false, 300, 300, {}},
+  };
+  for (const auto& r : rows) {
+    Scene s;
+    s.listen(s.front, r.frontTakes);
+    s.listen(s.middle, r.middleTakes);
+    s.listen(s.back, false);
+    s.listen(s.group, false);
+    s.te.touch(TouchPhase::began, r.x, r.y);
+    EXPECT_EQ(s.log, r.expected) << r.x << "," << r.y;
+  }
+}
+
+TEST(Input, InvisibleObjectsTakeInputOnlyWhenHitTestable) {
+  Scene s;
+  s.listen(s.front, true);
+  s.listen(s.middle, true);
+  s.front->isVisible = false;
+  s.te.touch(TouchPhase::began, 80, 80);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"middle:began"}));
+  s.log.clear();
+  s.front->isHitTestable = true;
+  s.te.touch(TouchPhase::began, 80, 80);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"front:began"}));
+  s.log.clear();
+  s.front->isHitTestable = false;
+  s.front->isVisible = true;
+  s.front->alpha = 0;  // fully transparent counts as invisible
+  s.te.touch(TouchPhase::began, 80, 80);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"middle:began"}));
+}
+
+TEST(Input, FocusSendsTheRestOfTheTouchToOneObject) {
+  Scene s;
+  s.back->addTouchListener([&](engine::TouchEvent& e) {
+    s.log.push_back(std::string("back:") + engine::touchPhaseName(e.phase));
+    if (e.phase == TouchPhase::began) s.te.rt().setFocus(s.back, e.id);
+    return true;
+  });
+  s.listen(s.front, true);
+  s.te.touch(TouchPhase::began, 10, 10);
+  s.te.touch(TouchPhase::moved, 160, 160);  // over front, but back has focus
+  s.te.touch(TouchPhase::ended, 160, 160);
+  s.te.touch(TouchPhase::began, 160, 160);  // focus ended with the touch
+  EXPECT_EQ(s.log, (std::vector<std::string>{"back:began", "back:moved", "back:ended", "front:began"}));
+}
+
+TEST(Input, AppWideTapOnlyWhenNoObjectTookIt) {
+  Scene s;
+  int appTaps = 0, frontTaps = 0;
+  s.te.rt().addTapListener([&](const engine::TapEvent&) { ++appTaps; return true; });
+  s.front->addTapListener([&](engine::TapEvent&) { ++frontTaps; return true; });
+  s.te.tap(160, 160);
+  EXPECT_EQ(frontTaps, 1);
+  EXPECT_EQ(appTaps, 0);
+  s.te.tap(10, 10);  // back has no tap listener
+  EXPECT_EQ(appTaps, 1);
+  s.te.drag(10, 10, 200, 10);  // a drag is no tap
+  EXPECT_EQ(appTaps, 1);
+}
+
+TEST(Input, RemovingAnObjectInsideItsListenerIsSafe) {
+  Scene s;
+  s.front->addTouchListener([&](engine::TouchEvent&) {
+    s.front->removeSelf();
+    s.group->removeSelf();
+    return false;
+  });
+  s.listen(s.middle, true);
+  s.te.touch(TouchPhase::began, 80, 80);
+  EXPECT_TRUE(s.log.empty());  // middle was removed with its group before its turn
+  EXPECT_TRUE(s.middle->isRemoved());
+}
+
+TEST(Input, NativeAlertIsModal) {
+  Scene s;
+  s.listen(s.front, true);
+  auto a = s.te.rt().native().showAlert("t", "m", {"OK"}, nullptr);
+  s.te.touch(TouchPhase::began, 160, 160);
+  EXPECT_TRUE(s.log.empty());
+  s.te.rt().native().clickAlert(a, 1);
+  s.te.touch(TouchPhase::began, 160, 160);
+  EXPECT_EQ(s.log.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "support/testEngine.h"
+
+namespace testing_support {
+
+// A fresh App on a fresh headless engine, per test case. The native error log is captured
+// (errorLines()) instead of going to standard error.
+class TestApp {
+ public:
+  struct Options {
+    engine::DeviceProfile profile;
+    std::string resourceDir = TINDRAL_RESOURCE_DIR;
+    bool start = true;             // run the start-up of the entry module
+    bool nativeExtension = true;   // false: the app runs without its native extension
+  };
+  TestApp();
+  explicit TestApp(Options opts);
+  ~TestApp();
+
+  TestEngine& engine() { return *engine_; }
+  engine::Runtime& rt() { return engine_->rt(); }
+  game::App& app() { return *app_; }
+  void nextFrame() { engine_->nextFrame(); }
+  void runFor(double ms) { engine_->runFor(ms); }
+
+  // Lines written to the native error log since the start (or the last clearErrors()).
+  const std::vector<std::string>& errorLines() const { return *errors_; }
+  void clearErrors() { errors_->clear(); }
+  // True when some captured error line contains `text`.
+  bool hasError(const std::string& text) const;
+
+ private:
+  std::unique_ptr<TestEngine> engine_;
+  std::shared_ptr<std::vector<std::string>> errors_;
+  std::unique_ptr<game::App> app_;
+};
+
+// A resource folder for a test: files written into it by relative path. Copies nothing from
+// the built content unless asked.
+class TestResources {
+ public:
+  TestResources() = default;
+  const std::string& path() const { return dir_.path(); }
+  // Writes `text` to `relPath` (folders made as needed).
+  void write(const std::string& relPath, const std::string& text) const;
+  // Writes a silent 8 kHz mono 16-bit WAV file lasting `ms`.
+  void writeWav(const std::string& relPath, double ms) const;
+  // Copies a file of the built content (TINDRAL_RESOURCE_DIR) into this folder.
+  bool copyFromBuild(const std::string& relPath) const;
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace testing_support

@@ -12,6 +12,7 @@
 namespace game::guessRules {
 
 constexpr int lettersPerWord = 5;
+constexpr int smashedLettersPerUse = 5;
 
 bool isLetter(char c);                      // 'A'..'Z'
 bool isWord(const std::string& w);          // exactly five letters 'A'..'Z'

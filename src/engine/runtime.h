@@ -22,6 +22,10 @@
 
 namespace engine {
 
+namespace net {
+class HttpClient;
+}
+
 struct RuntimeConfig {
   int fps = 30;
   std::string resourceDir = ".";
@@ -75,6 +79,9 @@ class Runtime {
   const DeviceProfile& profile() const { return cfg_.profile; }
   DeviceProfile& mutableProfile() { return cfg_.profile; }
   Backend& backend() { return *backend_; }
+  // The HTTP client serving this runtime, owned by whoever made it; null when none.
+  net::HttpClient* http() const { return http_; }
+  void setHttp(net::HttpClient* c) { http_ = c; }
   const RuntimeConfig& config() const { return cfg_; }
 
   // --- display helpers (objects are made in `parent`, the stage when null)
@@ -151,6 +158,7 @@ class Runtime {
   std::map<int, std::weak_ptr<DisplayObject>> focus_;
   std::map<int, Point> touchStart_;
   std::function<void(const std::string&)> crashHook_;
+  net::HttpClient* http_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "netFixture.h"
+
+extern char** environ;
+
+using devserver::Fault;
+using net_test::NetTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST_F(NetTest, ServerWritesItsAuthorityAndKeepsStaticFilesInTheirFolder) {
+  auto pem = net_test::readFile(server->caFile());
+  ASSERT_TRUE(pem);
+  EXPECT_TRUE(pem->starts_with("-----BEGIN CERTIFICATE-----"));
+
+  net_test::writeFile(fs::path(root.path()) / "secret.txt", "private");
+  for (std::string path : {"%2e%2e/secret.txt", "..%2fsecret.txt", "content"}) {
+    SCOPED_TRACE(path);
+    auto got = get(path);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 404);
+  }
+}
+
+TEST_F(NetTest, FaultsHitTheirPathsAsOftenAsAsked) {
+  server->route("GET", "/rest/game/.*", [](const devserver::Request&, devserver::Response& s) { s.body = "ok"; });
+  Fault once = Fault::withStatus(500);
+  once.times = 1;
+  server->setFault("/rest/game/*", once);
+  server->setFault("/rest/game/profile", Fault::withStatus(822));
+  EXPECT_EQ(get("rest/game/profile")->status, 822) << "an exact path wins over a prefix";
+  EXPECT_EQ(get("rest/game/actives/7")->status, 500);
+  EXPECT_EQ(get("rest/game/actives/7")->response, "ok") << "the prefix fault was used up";
+  EXPECT_EQ(get("rest/game/profile")->status, 822);
+  server->clearFaults();
+  EXPECT_EQ(get("rest/game/profile")->status, 200);
+  EXPECT_EQ(server->requestsTo("/rest/game/profile").size(), 3u);
+}
+
+TEST(DevServerProgram, PrintsItsAddressOnceReadyAndServesUntilKilled) {
+  testing_support::TempDir dir;
+  std::string state = dir.path() + "/state";
+  net_test::writeFile(fs::path(dir.path()) / "content" / "about.html", "<p>about</p>");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string content = dir.path() + "/content";
+  std::vector<std::string> args = {TINDRAL_DEVSERVER_EXE, "--port", "0", "--state-dir", state, "--content", content};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, TINDRAL_DEVSERVER_EXE, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+
+  std::string line;
+  char ch;
+  while (::read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+  ::close(out[0]);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(line, m, std::regex("listening on https://127\\.0\\.0\\.1:(\\d+)"))) << line;
+
+  testing_support::TestEngine te;
+  {
+    engine::net::HttpClient client(te.rt(), {state + "/ca.pem"});
+    std::optional<engine::net::HttpCompletion> got;
+    client.request(net_test::requestTo("https://127.0.0.1:" + m[1].str() + "/about.html"),
+                   [&](const engine::net::HttpCompletion& c) { got = c; });
+    EXPECT_TRUE(net_test::stepUntil(te, [&] { return got.has_value(); }));
+    EXPECT_EQ(got ? got->response : "", "<p>about</p>");
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace

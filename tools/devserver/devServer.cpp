@@ -1,0 +1,309 @@
+#include "devserver/devServer.h"
+
+#include <httplib.h>
+#include <strings.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "devserver/certificates.h"
+#include "devserver/staticFiles.h"
+
+namespace devserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string findHeader(const HeaderList& headers, const std::string& name) {
+  for (const auto& [k, v] : headers)
+    if (strcasecmp(k.c_str(), name.c_str()) == 0) return v;
+  return {};
+}
+
+// Headers httplib adds to a request itself; the log shows only what the client sent.
+bool isServerAddedHeader(const std::string& name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+void writeFileAtomic(const fs::path& path, const std::string& data) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << data;
+    if (!out.flush()) throw std::runtime_error("devserver: cannot write " + tmp.string());
+  }
+  fs::rename(tmp, path);
+}
+
+std::optional<std::string> readWhole(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::string Request::header(const std::string& name) const { return findHeader(headers, name); }
+
+bool Request::hasHeader(const std::string& name) const {
+  for (const auto& [k, v] : headers)
+    if (strcasecmp(k.c_str(), name.c_str()) == 0) return true;
+  return false;
+}
+
+std::string Request::param(const std::string& name) const {
+  auto it = params.find(name);
+  return it == params.end() ? std::string() : it->second;
+}
+
+void Response::json(const nlohmann::json& value, int s) {
+  status = s;
+  body = value.dump();
+  contentType = "application/json";
+}
+
+void Response::redirect(const std::string& location, int s) {
+  status = s;
+  headers.emplace_back("Location", location);
+}
+
+struct DevServer::Impl {
+  struct Route {
+    std::string method;
+    std::regex pattern;
+    Handler handler;
+  };
+
+  Options options;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread thread;
+  int port = 0;
+
+  mutable std::mutex mutex;  // routes, faults and the log
+  std::vector<Route> routes;
+  std::map<std::string, Fault> faults;
+  std::vector<Request> log;
+
+  std::mutex stopMutex;
+  std::condition_variable stopCv;
+  bool stopping = false;
+
+  std::optional<Fault> takeFault(const std::string& path) {
+    std::lock_guard lock(mutex);
+    auto it = faults.find(path);
+    if (it == faults.end()) {
+      // The longest prefix entry that covers the path.
+      std::size_t best = 0;
+      for (auto f = faults.begin(); f != faults.end(); ++f) {
+        const std::string& key = f->first;
+        if (key.empty() || key.back() != '*') continue;
+        std::string prefix = key.substr(0, key.size() - 1);
+        if (path.starts_with(prefix) && (it == faults.end() || prefix.size() > best)) {
+          it = f;
+          best = prefix.size();
+        }
+      }
+    }
+    if (it == faults.end()) return std::nullopt;
+    Fault f = it->second;
+    if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+    return f;
+  }
+
+  // Waits `ms`, or less when the server stops meanwhile.
+  void pause(int ms) {
+    std::unique_lock lock(stopMutex);
+    stopCv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+  }
+
+  void dispatch(Request& r, Response& out) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      for (const auto& route : routes) {
+        bool methodOk = route.method == r.method || (route.method == "GET" && r.method == "HEAD");
+        std::smatch m;
+        if (methodOk && std::regex_match(r.path, m, route.pattern)) {
+          r.matches.assign(m.begin(), m.end());
+          handler = route.handler;
+          break;
+        }
+      }
+    }
+    if (handler) {
+      try {
+        handler(r, out);
+      } catch (const std::exception& e) {
+        out = Response{};
+        out.status = 500;
+        out.body = std::string("handler failed: ") + e.what();
+      }
+      return;
+    }
+    if (r.method == "GET" || r.method == "HEAD") {
+      if (auto file = staticFilePath(options.contentDir, r.path)) {
+        if (auto data = readWhole(*file)) {
+          out.body = std::move(*data);
+          out.contentType = contentTypeFor(*file);
+          return;
+        }
+      }
+    }
+    out.status = 404;
+    out.body = "Not Found";
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    Request r;
+    r.method = req.method;
+    r.path = req.path;
+    for (const auto& [k, v] : req.params) r.params.emplace(k, v);
+    for (const auto& [k, v] : req.headers)
+      if (!isServerAddedHeader(k)) r.headers.emplace_back(k, v);
+    r.body = req.body;
+    r.remotePort = req.remote_port;
+    {
+      std::lock_guard lock(mutex);
+      log.push_back(r);
+    }
+
+    Response out;
+    std::optional<Fault> fault = takeFault(r.path);
+    if (fault && fault->delayMs > 0) pause(fault->delayMs);
+    if (fault && fault->status) {
+      out.status = *fault->status;
+      out.body = "Injected fault " + std::to_string(*fault->status);
+    } else if (fault && fault->emptyBody) {
+      out.status = 200;
+    } else {
+      dispatch(r, out);
+    }
+
+    res.status = out.status;
+    for (const auto& [k, v] : out.headers) res.set_header(k.c_str(), v);
+    if (fault && fault->dropConnection) {
+      // Too short a body cannot break in the middle: announce a longer one.
+      auto full = std::make_shared<std::string>(out.body.size() >= 2 ? out.body : std::string(1024, '.'));
+      std::size_t half = full->size() / 2;
+      res.set_content_provider(full->size(), out.contentType,
+                               [full, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset < half) sink.write(full->data() + offset, half - offset);
+                                 return false;  // ends the answer here and closes the connection
+                               });
+    } else {
+      res.set_content(out.body, out.contentType.c_str());
+    }
+  }
+};
+
+DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+
+DevServer::~DevServer() { stop(); }
+
+void DevServer::start() {
+  Impl& s = *impl_;
+  if (s.server) throw std::runtime_error("devserver: already started");
+  if (s.options.stateDir.empty()) throw std::runtime_error("devserver: no state directory");
+  fs::create_directories(s.options.stateDir);
+  Certificates certs = Certificates::make();
+  writeFileAtomic(fs::path(s.options.stateDir) / "ca.pem", certs.caPem());
+
+  auto server = std::make_unique<httplib::SSLServer>(certs.server.get(), certs.serverKey.get());
+  if (!server->is_valid()) throw std::runtime_error("devserver: TLS setup failed");
+  server->set_tcp_nodelay(true);
+  server->set_keep_alive_max_count(100000);
+  server->set_keep_alive_timeout(5);
+  server->set_read_timeout(10);
+  server->set_write_timeout(10);
+  auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
+  server->Get(".*", handler);
+  server->Post(".*", handler);
+  server->Put(".*", handler);
+  server->Patch(".*", handler);
+  server->Delete(".*", handler);
+  server->Options(".*", handler);
+
+  int port = s.options.port == 0 ? server->bind_to_any_port(s.options.host)
+                                 : (server->bind_to_port(s.options.host, s.options.port) ? s.options.port : -1);
+  if (port <= 0)
+    throw std::runtime_error("devserver: cannot listen on " + s.options.host + ":" + std::to_string(s.options.port));
+  s.port = port;
+  {
+    std::lock_guard lock(s.stopMutex);
+    s.stopping = false;
+  }
+  s.server = std::move(server);
+  s.thread = std::thread([&s] { s.server->listen_after_bind(); });
+  // stop() only takes effect once the accept loop runs.
+  while (!s.server->is_running()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void DevServer::stop() {
+  Impl& s = *impl_;
+  if (!s.server) return;
+  {
+    std::lock_guard lock(s.stopMutex);
+    s.stopping = true;
+  }
+  s.stopCv.notify_all();
+  s.server->stop();
+  if (s.thread.joinable()) s.thread.join();
+  s.server.reset();
+}
+
+int DevServer::port() const { return impl_->port; }
+
+std::string DevServer::baseUrl() const {
+  return "https://" + impl_->options.host + ":" + std::to_string(impl_->port) + "/";
+}
+
+std::string DevServer::caFile() const { return (fs::path(impl_->options.stateDir) / "ca.pem").string(); }
+
+void DevServer::route(const std::string& method, const std::string& pattern, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes.push_back({method, std::regex(pattern), std::move(handler)});
+}
+
+void DevServer::setFault(const std::string& path, Fault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults[path] = fault;
+}
+
+void DevServer::clearFault(const std::string& path) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.erase(path);
+}
+
+void DevServer::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+std::vector<Request> DevServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+std::vector<Request> DevServer::requestsTo(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<Request> out;
+  for (const auto& r : impl_->log)
+    if (r.path == path) out.push_back(r);
+  return out;
+}
+
+void DevServer::clearRequests() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+}  // namespace devserver

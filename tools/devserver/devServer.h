@@ -1,0 +1,106 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace devserver {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server received it; also the entry of the request log.
+struct Request {
+  std::string method;
+  std::string path;  // decoded, without the query
+  std::map<std::string, std::string> params;  // query and form parameters
+  HeaderList headers;
+  std::string body;
+  int remotePort = 0;  // the client's port: equal for requests on one connection
+  std::vector<std::string> matches;  // captures of the route pattern; [0] is the whole path
+
+  // Header lookup ignoring case; empty when absent.
+  std::string header(const std::string& name) const;
+  bool hasHeader(const std::string& name) const;
+  std::string param(const std::string& name) const;
+};
+
+struct Response {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain";
+  HeaderList headers;
+
+  void json(const nlohmann::json& value, int status = 200);
+  void redirect(const std::string& location, int status = 302);
+};
+
+using Handler = std::function<void(const Request&, Response&)>;
+
+// A fault injected for the requests to one path. Its parts combine: the delay comes first,
+// then a status or an empty answer replaces the route's, and a drop cuts whatever answer
+// results in the middle of its body.
+struct Fault {
+  int delayMs = 0;
+  std::optional<int> status;    // answer with this status (500, 825, ...) instead
+  bool emptyBody = false;       // answer 200 with an empty body instead
+  bool dropConnection = false;  // announce the whole body, send half of it, then close
+  int times = -1;               // how many requests it hits; 0 or less: until cleared
+
+  static Fault withStatus(int s) { Fault f; f.status = s; return f; }
+  static Fault empty() { Fault f; f.emptyBody = true; return f; }
+  static Fault delay(int ms) { Fault f; f.delayMs = ms; return f; }
+  static Fault drop() { Fault f; f.dropConnection = true; return f; }
+};
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;             // 0 picks a free port
+  std::string stateDir;     // where ca.pem is written (made when missing)
+  std::string contentDir;   // static files; empty serves none
+};
+
+// The HTTPS test server: a CA and a server certificate made at start, static files, route
+// handlers, per-path faults and a request log. It runs on threads of its own; every method
+// may be called from any thread.
+class DevServer {
+ public:
+  explicit DevServer(Options options);
+  ~DevServer();  // stops
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  // Makes the certificates, writes ca.pem, binds and starts serving. Once it returns,
+  // connections are accepted. Throws std::runtime_error when any of that fails.
+  void start();
+  void stop();
+
+  int port() const;
+  std::string baseUrl() const;  // "https://HOST:PORT/"
+  std::string caFile() const;   // the ca.pem in the state directory
+
+  // Adds a handler for `method` ("GET" also answers HEAD) and every path fully matching the
+  // regular expression `pattern`; the first matching route, in the order added, answers.
+  // Paths no route takes are served from the content directory (GET and HEAD), else 404.
+  void route(const std::string& method, const std::string& pattern, Handler handler);
+
+  // `path` is an exact path, or a prefix when it ends with '*'. An exact entry wins.
+  void setFault(const std::string& path, Fault fault);
+  void clearFault(const std::string& path);
+  void clearFaults();
+
+  std::vector<Request> requests() const;
+  // The logged requests to one path.
+  std::vector<Request> requestsTo(const std::string& path) const;
+  void clearRequests();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

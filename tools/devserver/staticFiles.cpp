@@ -1,0 +1,36 @@
+#include "devserver/staticFiles.h"
+
+#include <map>
+#include <sstream>
+
+namespace devserver {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> staticFilePath(const std::string& root, const std::string& urlPath) {
+  if (root.empty()) return std::nullopt;
+  if (urlPath.find('\\') != std::string::npos || urlPath.find('\0') != std::string::npos) return std::nullopt;
+  fs::path out = root;
+  std::istringstream parts(urlPath);
+  std::string seg;
+  while (std::getline(parts, seg, '/')) {
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") return std::nullopt;
+    out /= seg;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(out, ec)) return std::nullopt;
+  return out;
+}
+
+std::string contentTypeFor(const fs::path& file) {
+  static const std::map<std::string, std::string> types = {
+      {".json", "application/json"}, {".txt", "text/plain; charset=utf-8"},
+      {".html", "text/html; charset=utf-8"}, {".css", "text/css"}, {".js", "application/javascript"},
+      {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".wav", "audio/wav"},
+  };
+  auto it = types.find(file.extension().string());
+  return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+}  // namespace devserver

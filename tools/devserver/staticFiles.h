@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+// The file under `root` that a decoded URL path names, or nullopt when the path leaves the
+// root (a ".." segment, a backslash, a NUL) or names no regular file.
+std::optional<std::filesystem::path> staticFilePath(const std::string& root, const std::string& urlPath);
+
+// The Content-Type to serve a file with, by its extension.
+std::string contentTypeFor(const std::filesystem::path& file);
+
+}  // namespace devserver

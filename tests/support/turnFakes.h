@@ -12,6 +12,8 @@
 
 namespace testing_support {
 
+using game::Command;
+
 // A scripted game server behind the request facade and the client: every call is logged
 // ("saveAttempt 3 CRANE CRATE") and waits until the test answers it. An answer first runs
 // the effect scripted for that operation (standing in for the facade's merge into the
@@ -19,6 +21,8 @@ namespace testing_support {
 class FakeServer : public game::RequestsInterface, public game::ClientInterface {
  public:
   using Effect = std::function<void()>;
+  using Callback = game::Command;
+  using FailCallback = game::RequestsInterface::FailCallback;
 
   // --- the facade
   void getGameAsActive(const game::data::MatchPtr& match, Callback cb) override;

@@ -37,6 +37,8 @@ class GameState : public TurnState {
  public:
   static constexpr double lastSaveCheckMs = 500;
 
+  // A live turn on the app's services (GameStateModule).
+  static std::shared_ptr<GameState> create(GameStateListener& listener);
   static std::shared_ptr<GameState> create(GameStateListener& listener, TurnEnvironment env, LiveTurnServices services);
 
   void init(data::MatchPtr match, data::PlayerPtr player) override;

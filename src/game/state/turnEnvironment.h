@@ -19,6 +19,8 @@ struct TurnModuleSlot {
 
 // The app services a turn state works with, gathered once when the state is made.
 struct TurnEnvironment {
+  explicit TurnEnvironment(engine::Runtime& runtime) : rt(runtime) {}
+
   engine::Runtime& rt;  // timers, system events, native alerts
   std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(const std::string& name)> playSound;

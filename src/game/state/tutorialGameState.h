@@ -14,6 +14,8 @@ class TutorialGameState : public TurnState {
   static constexpr const char* word = "LATER";
   static constexpr const char* clue = "FUTURE";
 
+  // A tutorial turn on the app's services (GameStateModule).
+  static std::shared_ptr<TutorialGameState> create(GameStateListener& listener);
   // `env.isWord` is the tutorial word list.
   static std::shared_ptr<TutorialGameState> create(GameStateListener& listener, TurnEnvironment env);
 

@@ -134,7 +134,9 @@ TEST_P(Misses, SixthMissShowsTheWordAndReportsIt) {
   for (std::size_t i = 0; i < wrong.size(); ++i) {
     guess(wrong[i]);
     settle();
-    if (i == 4) EXPECT_EQ(screen.only("onLastTry"), Lines{"onLastTry 6"});
+    if (i == 4) {
+      EXPECT_EQ(screen.only("onLastTry"), Lines{"onLastTry 6"});
+    }
   }
   EXPECT_EQ(tapi.events.back(), "onWordMissed CRANE");
   EXPECT_EQ(state->hunted(), "LEVEL");
@@ -175,7 +177,8 @@ TEST_F(Steps, FifteenthAttemptEndsTheRoundOnceItsSaveIsConfirmed) {
   EXPECT_TRUE(screen.lastRecord->huntedData);
   settle();
   EXPECT_TRUE(ads.calls.empty());  // no hook after the round's last row
-  EXPECT_EQ(server.calls(), Lines{"saveAttempt 15 CRATE CRANE"});
+  EXPECT_EQ(server.calls(), (Lines{"saveAttempt 15 CRATE CRANE", "getPlayerProfile"}));
+  EXPECT_EQ(busy, 1);
   server.answerAll({"saveAttempt"});
   EXPECT_EQ(server.calls(), (Lines{"saveAttempt 15 CRATE CRANE", "getPlayerProfile", "getMatchRounds"}));
   te.runFor(2000);

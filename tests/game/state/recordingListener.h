@@ -35,7 +35,7 @@ class RecordingListener : public game::GameStateListener {
   // Calls the kept continuation now; false when there is none.
   bool finishRender();
 
-  void onStateChanged(int attLeft, int score) override { log("onStateChanged", attLeft, score); }
+  void onStateChanged(int attLeft, std::int64_t score) override { log("onStateChanged", attLeft, score); }
   void onRoundStart() override { log("onRoundStart"); }
   void onEndTurn() override { log("onEndTurn"); }
   void onEndGame() override { log("onEndGame"); }

@@ -7,7 +7,7 @@ namespace turn_test {
 
 using game::data::MatchData;
 
-PlayerPtr LiveTurn::player(const std::string& id) {
+PlayerPtr makePlayer(const std::string& id) {
   auto p = std::make_shared<game::data::PlayerData>();
   p->kavoData.qvId = Id(id);
   p->hasAds = false;
@@ -81,7 +81,7 @@ void LiveTurn::addHistory(int type, int wordIndex, const std::string& letters) {
 }
 
 game::TurnEnvironment LiveTurn::env() {
-  game::TurnEnvironment e{te.rt()};
+  game::TurnEnvironment e(te.rt());
   e.log = [this](const std::string& c, const std::string& t) { logLines.push_back(c + " " + t); };
   e.isWord = [this](const std::string& w) { return dictionary.count(w) != 0; };
   e.pick = [this](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
@@ -120,10 +120,10 @@ void LiveTurn::typeRow(const std::string& g) {
 }
 
 void TutorialTurn::make() {
-  static game::data::PlayerDataModule players;
-  game::data::MatchDataModule matches(players, te.rt().clock());
+  game::data::PlayerDataModule players;
+  game::data::MatchDataModule matches([&]() -> game::data::PlayerDataModule& { return players; }, te.rt().clock());
   match = matches.createTutorialMatch();
-  game::TurnEnvironment e{te.rt()};
+  game::TurnEnvironment e(te.rt());
   e.isWord = [this](const std::string& w) { return tutorialWords.count(w) != 0; };
   e.playSound = [this](const std::string& s) { sounds.push_back(s); };
   e.pick = [](std::size_t) { return std::size_t{0}; };
@@ -135,7 +135,7 @@ void TutorialTurn::make() {
 
 void TutorialTurn::enterTurn() {
   if (!state) make();
-  state->init(match, LiveTurn::player("1"));
+  state->init(match, makePlayer("1"));
   state->enter();
 }
 

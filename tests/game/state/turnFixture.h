@@ -27,6 +27,9 @@ using game::data::RoundPtr;
 inline const std::vector<std::string> kWords = {"CRANE", "LEVEL", "ROBOT", "APPLE", "ALLOY", "TOTEM", "LEMON", "PAPER",
                                                 "EERIE", "LLAMA", "SASSY", "SHOTS", "ASSES", "LATER", "CRATE"};
 
+// A player with that id and no ads.
+PlayerPtr makePlayer(const std::string& id);
+
 // A headless engine, a recording screen and a scripted server around one live turn state.
 class LiveTurn : public ::testing::Test {
  protected:
@@ -45,12 +48,11 @@ class LiveTurn : public ::testing::Test {
   bool noAnimations = false;
   std::shared_ptr<game::TurnModuleSlot> module = std::make_shared<game::TurnModuleSlot>();
 
-  PlayerPtr me = player("1");
-  PlayerPtr opponent = player("2");
+  PlayerPtr me = makePlayer("1");
+  PlayerPtr opponent = makePlayer("2");
   MatchPtr match;
   std::shared_ptr<game::GameState> state;
 
-  static PlayerPtr player(const std::string& id);
   // A running match in `round` where it is my turn, with the round not yet created.
   MatchPtr newMatch(int round = 1);
   // My record of the match's current round: `used` attempts made, `wordUsed` of them on word `wordIndex`.

@@ -138,7 +138,7 @@ TEST_F(TutorialTurn, ExitResetsAndALateContinuationDoesNothing) {
   EXPECT_TRUE(screen.since(m).empty());
   // A second visit starts over.
   screen.autoRender = true;
-  state->init(match, LiveTurn::player("1"));
+  state->init(match, makePlayer("1"));
   state->enter();
   EXPECT_TRUE(screen.has("onPowerUpChosen 1 1 1"));
   EXPECT_EQ(state->row(), 1);

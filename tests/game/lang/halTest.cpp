@@ -73,3 +73,14 @@ TEST(Hal, LanguageIsEmptyBeforeInitAndKeptWhenAnotherCannotLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Hal, TheShippedEnglishTableIsLoadedAtStart) {
+  testing_support::TestApp t;
+  EXPECT_EQ(t.app().hal().getLanguage(), "eng_us");
+  EXPECT_EQ(t.app().hal().format("RoundResults_Title", 2), "ROUND 2");
+  EXPECT_TRUE(t.errorLines().empty());
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // Building the round on screen from the server's records, half-played rounds included.
-#include <stdexcept>
+#include "data/roundData.h"
 
 #include "data/rules.h"
 #include "state/gameState.h"
@@ -47,7 +47,7 @@ void GameState::restoreAtt() {
   _guesses.clear();
   std::vector<data::AttemptData> current;
   for (const auto& [number, att] : _match->getRoundAttemptIter(round(), *_player1)) {
-    if (!att.isValid()) throw std::runtime_error("Attempt is invalid.");
+    if (!att.isValid()) throw data::InvalidServerData("Attempt is invalid.");
     if (att.huntedWordIndex == _wordListIdx) current.push_back(att);
   }
   if (current.empty()) {
@@ -55,10 +55,10 @@ void GameState::restoreAtt() {
     return;
   }
   // Each guess takes a row of the word; both words are drawn letter by letter.
-  if (static_cast<int>(current.size()) >= data::maxAttemptsPerWord) throw std::runtime_error("Attempt is invalid.");
+  if (static_cast<int>(current.size()) >= data::maxAttemptsPerWord) throw data::InvalidServerData("Attempt is invalid.");
   for (const auto& att : current)
     if (!guessRules::isWord(*att.word) || !guessRules::isWord(*att.hunted))
-      throw std::runtime_error("Attempt is invalid.");
+      throw data::InvalidServerData("Attempt is invalid.");
 
   _word.reset();
   _gsListener.updateScoreCursor(1, 1);
@@ -119,7 +119,7 @@ void GameState::restorePowerUps() {
         break;
       }
       default:
-        throw std::runtime_error("_restorePowerUps: Unknown PowerUp in PowerUpsHistory");
+        throw data::InvalidServerData("_restorePowerUps: Unknown PowerUp in PowerUpsHistory");
     }
   }
 }

@@ -36,6 +36,8 @@ struct StartCase {
   const char* event;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "round " << c.round; }
+
 class RoundStart : public LiveTurn, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(RoundStart, PowerUpChoiceStartsTheRound) {
@@ -64,7 +66,8 @@ TEST_P(RoundStart, PowerUpChoiceStartsTheRound) {
 
 INSTANTIATE_TEST_SUITE_P(Rounds, RoundStart,
                          ::testing::Values(StartCase{1, "onGameStarted Random 2"}, StartCase{2, "onGameCont Random 2"},
-                                           StartCase{3, "onGameCont Random 2"}));
+                                           StartCase{3, "onGameCont Random 2"}),
+                         [](const auto& info) { return "round" + std::to_string(info.param.round); });
 
 TEST_F(Machine, InvalidRoundAlertsAndGoesToTheLobby) {
   newMatch();
@@ -175,6 +178,8 @@ struct FunnelCase {
   bool skip;
   bool sent;
 };
+
+void PrintTo(const FunnelCase& c, std::ostream* os) { *os << c.name; }
 
 class Funnel : public LiveTurn, public ::testing::WithParamInterface<FunnelCase> {};
 

@@ -31,6 +31,7 @@ class NativeWrapper;
 class NotificationController;
 class Storyboard;
 class AtlasManager;
+class GameStateModule;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -68,7 +69,7 @@ class App {
   std::weak_ptr<const void> aliveToken() const { return alive_; }
 
   // The start-up of the entry module: the global modules in their fixed order, then the
-  // services that must exist before the boot sequence.
+  // services that must exist before the boot sequence. Runs once.
   void start();
 
   // --- start-up and core services
@@ -94,6 +95,7 @@ class App {
   data::PlayerDataModule& playerData();
   data::MatchDataModule& matchData();
   data::DictionarySingleton& dictionarySingleton();
+  GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
   Storyboard& storyboard();
@@ -122,6 +124,7 @@ class App {
   std::unordered_map<std::type_index, void*> byType_;
   std::vector<std::type_index> making_;  // modules whose constructor is running
   bool dying_ = false;
+  bool started_ = false;
   App* previous_ = nullptr;
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };

@@ -117,9 +117,12 @@ TEST(AtlasManager, PreloadTakesOneSheetPerStepAndCallsBackOneStepAfterTheLast) {
 TEST(AtlasManager, BuiltMainFamilyHoldsSevenSheets) {
   TestApp t;
   auto names = t.app().atlasManager().resolveFamily("content.atlasses.pallixSheet");
-  if (names.empty()) GTEST_SKIP() << "the sprite sheets are not generated in this build";
   EXPECT_EQ(names.size(), 7u);
+  EXPECT_EQ(names.back(), "content.atlasses.pallixSheet07");
+  EXPECT_FALSE(t.app().atlasManager().get("content.atlasses.pallixSheet", false));
   auto f = t.app().atlasManager().get("content.atlasses.pallixSheet", true);
+  EXPECT_TRUE(f->hasSet("popupTurnPlayButtonPressed"));
+  EXPECT_FALSE(f->hasSet("background"));  // the background family's alone
   auto half = f->newSpriteGroup("avatarNoFace", true, &t.rt().stage());
   ASSERT_TRUE(half);
   EXPECT_DOUBLE_EQ(half->contentBounds().width(), 52);

@@ -113,9 +113,11 @@ void SdlBackend::key(Runtime& rt, const SDL_KeyboardEvent& e, bool down) {
   if (e.repeat) return;
   std::string name = keyNameFor(k);
   if (name.empty()) return;
-  if (name == "back" && rt.native().currentAlert()) {
+  if (!down && swallowed_.erase(k)) return;  // its press went to an alert
+  if (name == "back" && down && rt.native().currentAlert()) {
     // As on a phone, back closes the alert on top.
-    if (down) rt.native().cancelAlert(rt.native().currentAlert());
+    rt.native().cancelAlert(rt.native().currentAlert());
+    swallowed_.insert(k);
     return;
   }
   bool handled = rt.dispatchKey({name, down ? "down" : "up"});

@@ -29,6 +29,7 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+class GameStateModule;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -92,6 +93,7 @@ class App {
   data::PlayerDataModule& playerData();
   data::MatchDataModule& matchData();
   data::DictionarySingleton& dictionarySingleton();
+  GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
 

@@ -29,6 +29,7 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+class Primitives;
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -86,6 +87,9 @@ class App {
   // --- game model (data/, state/)
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
+
+  // --- game screen (animations/)
+  Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
 

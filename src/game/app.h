@@ -30,6 +30,11 @@ class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
 class Primitives;
+namespace data {
+class PlayerDataModule;
+class MatchDataModule;
+class DictionarySingleton;
+}  // namespace data
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -62,7 +67,7 @@ class App {
   std::weak_ptr<const void> aliveToken() const { return alive_; }
 
   // The start-up of the entry module: the global modules in their fixed order, then the
-  // services that must exist before the boot sequence.
+  // services that must exist before the boot sequence. Runs once.
   void start();
 
   // --- start-up and core services
@@ -85,6 +90,9 @@ class App {
   ActivityIndicatorManager& activityIndicatorManager();
 
   // --- game model (data/, state/)
+  data::PlayerDataModule& playerData();
+  data::MatchDataModule& matchData();
+  data::DictionarySingleton& dictionarySingleton();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
 
@@ -114,6 +122,7 @@ class App {
   std::unordered_map<std::type_index, void*> byType_;
   std::vector<std::type_index> making_;  // modules whose constructor is running
   bool dying_ = false;
+  bool started_ = false;
   App* previous_ = nullptr;
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };

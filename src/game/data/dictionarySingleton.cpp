@@ -1,0 +1,86 @@
+#include "data/dictionarySingleton.h"
+
+#include <fstream>
+
+#include "engine/runtime.h"
+
+namespace game::data {
+
+namespace {
+constexpr const char* kFileName = "trie";
+constexpr const char* kTutorialList = "content/tut_trie.txt";
+constexpr int kMaxReloads = 5;
+}  // namespace
+
+DictionarySingleton::DictionarySingleton(engine::Runtime& rt, LogFn log)
+    : rt_(rt), log_(std::move(log)), alive_(std::make_shared<DictionarySingleton*>(this)) {}
+
+DictionarySingleton::~DictionarySingleton() = default;
+
+void DictionarySingleton::init(Reachability& monitor, DictionaryDownloads& downloads) {
+  path_ = rt_.files().path(kFileName, engine::BaseDir::temporary);
+  monitor_ = &monitor;
+  downloads_ = &downloads;
+  std::weak_ptr<DictionarySingleton*> alive = alive_;
+  monitor.addListener([alive] {
+    if (auto self = alive.lock()) (*self)->_networkReachability();
+  });
+}
+
+bool DictionarySingleton::isOnDisk() const {
+  if (path_.empty()) return false;
+  std::ifstream in(path_, std::ios::binary);
+  return in.is_open();
+}
+
+void DictionarySingleton::_networkReachability() {
+  // Only once the network has been seen reachable, even with the file already on disk.
+  if (monitor_ && monitor_->isReachable() && !monitor_->beforeFirstPoll() && !isReady() && !isDownloading_) load();
+}
+
+void DictionarySingleton::load() {
+  if (isOnDisk()) {
+    _initTrie();
+    return;
+  }
+  if (!downloads_) return;
+  writeLog(log_, "NETWORK", "Dictionary is being downloaded.");
+  isDownloading_ = true;
+  std::weak_ptr<DictionarySingleton*> alive = alive_;
+  downloads_->getDictionary(
+      rt_.files().dir(engine::BaseDir::temporary), kFileName,
+      [alive] {
+        if (auto self = alive.lock()) (*self)->_initTrie();
+      },
+      [alive] {
+        if (auto self = alive.lock()) (*self)->downloadFailed();
+      });
+}
+
+void DictionarySingleton::downloadFailed() {
+  // Clear the mark, or no later reachability update would ever try again.
+  writeLog(log_, "NETWORK", "Dictionary download failed.");
+  isDownloading_ = false;
+}
+
+void DictionarySingleton::_initTrie() {
+  if (auto t = Trie::create(path_, log_)) {
+    trie_ = std::move(t);
+    isDownloading_ = false;
+    return;
+  }
+  rt_.files().remove(kFileName, engine::BaseDir::temporary);
+  if (reloads_ < kMaxReloads) {
+    ++reloads_;
+    load();
+    return;
+  }
+  writeLog(log_, "GAMESTATE", "Trie failed to load 5 times, aborting");
+  isDownloading_ = false;
+}
+
+void DictionarySingleton::loadTutorialDictionary() {
+  tutTrie_ = Trie::newAsync(rt_, rt_.files().path(kTutorialList, engine::BaseDir::resource), log_);
+}
+
+}  // namespace game::data

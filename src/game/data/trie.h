@@ -1,0 +1,70 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/modelLog.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace game::data {
+
+// A letter trie of upper-cased words, in one array of small nodes: the children of a node
+// lie side by side, those for A to Z first in letter order (found through a bit mask),
+// any other characters after them.
+class Trie {
+ public:
+  explicit Trie(LogFn log = {});
+  ~Trie();
+  Trie(const Trie&) = delete;
+  Trie& operator=(const Trie&) = delete;
+
+  // A trie loaded at once from a word-list file, every line checked; nullptr when a line
+  // is not exactly five letters A to Z.
+  static std::unique_ptr<Trie> create(const std::string& path, LogFn log = {});
+  // A trie that loads the file over the following frames, 201 lines a frame, unchecked.
+  static std::unique_ptr<Trie> newAsync(engine::Runtime& rt, const std::string& path, LogFn log = {});
+
+  bool isLoaded() const { return loaded_; }
+  const std::string& path() const { return path_; }
+  // The checked load; on failure the trie is left empty.
+  bool loadFile(const std::string& path);
+  bool loadFileAsync(engine::Runtime& rt, const std::string& path);
+  void addWord(std::string_view word);
+  bool isWord(std::string_view word) const;
+  // One line per node, a tab per level: the letter and its character code.
+  std::string toString() const;
+  // Bytes held by the trie.
+  std::size_t memoryBytes() const;
+
+ private:
+  struct Node {
+    std::uint32_t first = 0;  // index of the first child
+    std::uint32_t mask = 0;   // bit i: a child for 'A' + i
+    std::uint8_t other = 0;   // children for other characters, after the lettered ones
+    std::uint8_t cap = 0;     // child slots reserved at `first`
+    char ch = 0;
+    bool isWord = false;
+  };
+  struct AsyncLoad;
+
+  void reset();
+  std::uint32_t child(std::uint32_t node, unsigned char c) const;  // 0 when absent
+  std::uint32_t addChild(std::uint32_t node, unsigned char c);
+  // Lays the nodes out again breadth first with no spare slots.
+  void compact();
+  bool stepAsync();
+
+  LogFn log_;
+  std::vector<Node> nodes_;
+  std::string path_;
+  bool loaded_ = false;
+  std::shared_ptr<AsyncLoad> async_;
+};
+
+}  // namespace game::data

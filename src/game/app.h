@@ -30,6 +30,7 @@ class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
 class Primitives;
+class GameStateModule;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -93,6 +94,7 @@ class App {
   data::PlayerDataModule& playerData();
   data::MatchDataModule& matchData();
   data::DictionarySingleton& dictionarySingleton();
+  GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
 

@@ -15,6 +15,7 @@
 #include "contentFiles.h"
 #include "engine/fontService.h"
 #include "engine/imageCache.h"
+#include "support/testEngine.h"
 
 namespace {
 
@@ -156,6 +157,28 @@ TEST(FontMapping, TheThreeFontNamesResolveToInstalledDejaVuFonts) {
       EXPECT_NE(fonts.font(key, 16), nullptr) << key;
     }
   }
+}
+
+// The generators write the same bytes on every run: a fresh run matches what the build made.
+TEST(Generators, WriteTheSameBytesAgain) {
+  const fs::path build = fs::path(TINDRAL_RESOURCE_DIR).parent_path();
+  const fs::path atlasgen = build / "tools/atlasgen/tindral_atlasgen", soundgen = build / "tools/soundgen/tindral_soundgen";
+  if (!fs::exists(atlasgen) || !fs::exists(soundgen)) GTEST_SKIP() << "generators not built here";
+  testing_support::TempDir tmp;
+  const fs::path content = fs::path(tmp.path()) / "content", resources = fs::path(tmp.path()) / "resources";
+  std::string env = "ASAN_OPTIONS=detect_leaks=0 ";
+  ASSERT_EQ(std::system((env + atlasgen.string() + " " + content.string() + " " + resources.string()).c_str()), 0);
+  ASSERT_EQ(std::system((env + soundgen.string() + " " + (content / "audio").string()).c_str()), 0);
+  int compared = 0;
+  for (const auto& e : fs::recursive_directory_iterator(tmp.path())) {
+    if (!e.is_regular_file()) continue;
+    fs::path rel = fs::relative(e.path(), tmp.path());
+    fs::path built = rel.begin()->string() == "content" ? fs::path(TINDRAL_RESOURCE_DIR) / rel
+                                                       : fs::path(TINDRAL_RESOURCE_DIR) / fs::relative(e.path(), resources);
+    EXPECT_EQ(engine::readFile(e.path().string()), engine::readFile(built.string())) << rel;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 16 + 3 + 3 + 30);
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ void particleBlocks(cairo_t* cr, int n, int w, int h) {
     double vx = x0 * 0.14 + rnd.range(-1.5, 1.5), vy = rnd.range(-5.2, -2.4);
     double spin = rnd.range(-0.25, 0.25), size = rnd.range(9, 17);
     int colour = static_cast<int>(rnd.range(0, 3));
-    double x = 131 + x0 + vx * t, y = 97 + y0 + vy * t + 0.34 * t * t;
-    x = std::clamp(x, size, w - size);
+    double x = 131 + x0 + vx * t, y = 97 + y0 + vy * t + 0.22 * t * t;
+    x = std::clamp(x, size, w - size);  // the speeds keep them inside; this only guards
     y = std::clamp(y, size, h - size);
     double alpha = 1 - 0.6 * t / 19;
     Rgb c = colour == 0 ? tileFace("white") : colour == 1 ? pal::beige : pal::lightBrown;
@@ -128,10 +128,10 @@ void starBurst(cairo_t* cr, int n, int w, int h) {
     rayAlpha = 0.9 - 0.4 * (n - 14) / 20.0;
   }
   if (n == 14) {
-    // The flash: a glow reaching past every edge of the frame.
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::hypot(cx, cy) + 2);
+    // The flash: a round glow, and rays long enough to reach every edge of the frame.
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, cy);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.8, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 1, pal::gold.r, pal::gold.g, pal::gold.b, 0.2);
+    cairo_pattern_add_color_stop_rgba(g, 1, pal::gold.r, pal::gold.g, pal::gold.b, 0);
     cairo_set_source(cr, g);
     cairo_pattern_destroy(g);
     cairo_paint(cr);
@@ -144,6 +144,7 @@ void starBurst(cairo_t* cr, int n, int w, int h) {
   double rx = cx * scale;
   for (int i = 0; i < 12; ++i) {
     double a = rot + i * kPi / 6, len = (i % 2 ? 0.62 : 0.98) * rx, half = kPi / 40;
+    if (n == 14) a = i * kPi / 6, len = (i % 2 ? 0.7 : 1.2) * rx;  // square to the edges
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, len * std::cos(a - half), len * std::sin(a - half));
     cairo_line_to(cr, len * std::cos(a + half), len * std::sin(a + half));
@@ -199,17 +200,21 @@ void arrowParticles(cairo_t* cr, int n) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, heading);
-    double s = size * 0.7;
-    cairo_move_to(cr, -s, -s * 0.8);
-    cairo_line_to(cr, 0, 0);
-    cairo_line_to(cr, -s, s * 0.8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColor(cr, darker(c, 0.35), a);
-    cairo_set_line_width(cr, s * 0.55);
-    cairo_stroke_preserve(cr);
+    // A small arrow flying head first: a shaft and a triangular head, outlined.
+    double s = size * 0.75;
+    cairo_move_to(cr, s, 0);
+    cairo_line_to(cr, s * 0.1, -s * 0.6);
+    cairo_line_to(cr, s * 0.1, -s * 0.22);
+    cairo_line_to(cr, -s, -s * 0.22);
+    cairo_line_to(cr, -s, s * 0.22);
+    cairo_line_to(cr, s * 0.1, s * 0.22);
+    cairo_line_to(cr, s * 0.1, s * 0.6);
+    cairo_close_path(cr);
     setColor(cr, c, a);
-    cairo_set_line_width(cr, s * 0.32);
+    cairo_fill_preserve(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, darker(c, 0.4), a);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_restore(cr);
   });

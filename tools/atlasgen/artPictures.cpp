@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "artRegistry.h"
@@ -225,21 +227,68 @@ void wideArrowRight(cairo_t* cr, Box b) {
 void arrowOrange(cairo_t* cr, Box b, bool) { fatArrow(cr, b.inset(2, 2), pal::orange, pal::brown, wideArrowRight); }
 void arrowWhite(cairo_t* cr, Box b, bool) { fatArrow(cr, b.inset(2, 0), pal::white, pal::lightBrown, glyph::arrowDown); }
 
-void miniTiles(cairo_t* cr, Box b, const std::vector<Rgb>& colours, double lift) {
-  int n = static_cast<int>(colours.size());
-  double gap = b.w * 0.025, side = std::min((b.w - gap * (n - 1)) / n, b.h - lift);
-  double total = n * side + (n - 1) * gap, x = b.cx() - total / 2;
-  for (int i = 0; i < n; ++i) {
-    double dy = (i % 2 == 0) ? lift : 0;
-    paintTile(cr, {x + i * (side + gap), b.y + dy, side, side}, colours[static_cast<std::size_t>(i)]);
+// The game's name spelt on letter tiles, each letter stroked from a few lines and arcs.
+void letterPath(cairo_t* cr, char c) {
+  auto line = [&](std::initializer_list<std::pair<double, double>> pts) {
+    bool first = true;
+    for (auto [x, y] : pts) {
+      if (first)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
+      first = false;
+    }
+  };
+  switch (c) {
+    case 'T': line({{0.2, 0.22}, {0.8, 0.22}}); line({{0.5, 0.22}, {0.5, 0.8}}); break;
+    case 'I': line({{0.5, 0.22}, {0.5, 0.8}}); line({{0.34, 0.22}, {0.66, 0.22}}); line({{0.34, 0.8}, {0.66, 0.8}}); break;
+    case 'N': line({{0.26, 0.8}, {0.26, 0.22}, {0.74, 0.8}, {0.74, 0.22}}); break;
+    case 'D':
+      line({{0.48, 0.8}, {0.28, 0.8}, {0.28, 0.22}, {0.48, 0.22}});
+      cairo_arc(cr, 0.48, 0.51, 0.29, -kPi / 2, kPi / 2);
+      break;
+    case 'R':
+      line({{0.28, 0.8}, {0.28, 0.22}, {0.52, 0.22}});
+      cairo_arc(cr, 0.52, 0.38, 0.16, -kPi / 2, kPi / 2);
+      line({{0.52, 0.54}, {0.28, 0.54}});
+      line({{0.5, 0.54}, {0.74, 0.8}});
+      break;
+    case 'A': line({{0.22, 0.8}, {0.5, 0.2}, {0.78, 0.8}}); line({{0.35, 0.6}, {0.65, 0.6}}); break;
+    case 'L': line({{0.3, 0.22}, {0.3, 0.8}, {0.72, 0.8}}); break;
+    default: break;
   }
 }
 
 void logo(cairo_t* cr, Box b, bool) {
-  Rgb w = tileFace("white");
-  miniTiles(cr, b.inset(2, 4), {pal::green, pal::orange, w, pal::green, pal::orange}, 10);
-  // A spark over the middle tile.
-  starPath(cr, b.cx() + b.w * 0.07, b.y + b.h * 0.16, b.h * 0.16, b.h * 0.06, 0.2);
+  const char* name = "TINDRAL";
+  const Rgb white = tileFace("white");
+  const Rgb colours[] = {pal::green, pal::orange, white, pal::green, pal::orange, white, pal::green};
+  const int n = 7;
+  double gap = 3, side = std::min((b.w - gap * (n - 1)) / n, b.h * 0.62);
+  double x0 = b.cx() - (n * side + (n - 1) * gap) / 2;
+  for (int i = 0; i < n; ++i) {
+    // A gentle arch: the middle tiles stand highest, the outer ones tilt outwards.
+    double u = (i - (n - 1) / 2.0) / ((n - 1) / 2.0);
+    double y = b.cy() - side / 2 - 6 + 14 * u * u;
+    Box t{x0 + i * (side + gap), y, side, side};
+    cairo_save(cr);
+    cairo_translate(cr, t.cx(), t.cy());
+    cairo_rotate(cr, u * 0.12);
+    cairo_translate(cr, -t.cx(), -t.cy());
+    paintTile(cr, t, colours[i]);
+    cairo_save(cr);
+    cairo_translate(cr, t.x, t.y);
+    cairo_scale(cr, t.w, t.h * 0.93);
+    letterPath(cr, name[i]);
+    cairo_restore(cr);
+    setColor(cr, colours[i].r == white.r ? pal::brown : pal::white);
+    cairo_set_line_width(cr, side * 0.13);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  starPath(cr, b.x + b.w * 0.5 + side * 0.45, b.y + 8, 7, 2.8, 0.2);
   setColor(cr, pal::yellow);
   cairo_fill(cr);
 }

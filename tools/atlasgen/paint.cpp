@@ -297,13 +297,16 @@ void gear(cairo_t* cr, Box b) {
 }
 
 void question(cairo_t* cr, Box b) {
-  Box s = b.square();
+  // Taller than wide, as the mark is; fills a narrow box's height.
+  double w = std::min(b.w, b.h * 0.72), h = w / 0.72;
+  Box s{b.cx() - w / 2, b.cy() - h / 2, w, h};
   double cx = s.cx();
-  cairo_arc(cr, cx, s.y + s.h * 0.33, s.w * 0.2, -kPi * 1.05, kPi * 0.35);
-  cairo_line_to(cr, cx, s.y + s.h * 0.6);
-  cairo_line_to(cr, cx, s.y + s.h * 0.66);
-  strokeRound(cr, s.w * 0.14);
-  cairo_arc(cr, cx, s.y + s.h * 0.86, s.w * 0.09, 0, 2 * kPi);
+  double t = s.w * 0.2;
+  cairo_arc(cr, cx, s.y + t / 2 + s.w * 0.3, s.w * 0.3, -kPi * 1.05, kPi * 0.3);
+  cairo_line_to(cr, cx, s.y + s.h * 0.58);
+  cairo_line_to(cr, cx, s.y + s.h * 0.64);
+  strokeRound(cr, t);
+  cairo_arc(cr, cx, s.y + s.h - s.w * 0.13, s.w * 0.13, 0, 2 * kPi);
   cairo_fill(cr);
 }
 

@@ -29,13 +29,17 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
-class Primitives;
+class Storyboard;
+class AtlasManager;
 class GameStateModule;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
 class DictionarySingleton;
 }  // namespace data
+
+// The game screen's pieces.
+class Primitives;
 
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
@@ -97,6 +101,8 @@ class App {
   GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
+  Storyboard& storyboard();
+  AtlasManager& atlasManager();
 
   // --- game screen (animations/)
   Primitives& primitives();

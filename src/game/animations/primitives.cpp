@@ -1,6 +1,5 @@
 #include "animations/primitives.h"
 
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -25,8 +24,7 @@ engine::DisplayObjectPtr alive(const Weak& w) {
   return p && !p->isRemoved() ? p : nullptr;
 }
 
-// Rounded down to hundredths; the tiny tolerance keeps 0.29 * 42 / 42 at 0.29.
-double r(double x) { return std::floor(x * 100 + 1e-9) / 100; }
+double r(double x) { return Utils::roundTwoDigits(x); }
 
 void setScale(const Weak& w, double sx, double sy) {
   if (auto o = alive(w)) {

@@ -119,6 +119,12 @@ TEST(Trie, ManyWordsInAnyOrderAreAllFound) {
   EXPECT_FALSE(trie->isWord("ZZZZZ"));
   EXPECT_EQ(trie->toString(), grown.toString());
   EXPECT_LT(trie->memoryBytes(), std::size_t{2} << 20);
+  // A loaded trie still takes words.
+  trie->addWord("zzzzz");
+  trie->addWord("AB");
+  EXPECT_TRUE(trie->isWord("ZZZZZ"));
+  EXPECT_TRUE(trie->isWord("ab"));
+  for (const auto& w : words) ASSERT_TRUE(trie->isWord(w)) << w;
 }
 
 TEST(Trie, SpreadOutLoadReads201LinesAFrame) {

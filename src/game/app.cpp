@@ -49,6 +49,8 @@ void App::moduleError(const char* what, std::type_index t) const {
 }
 
 void App::start() {
+  if (started_) return;
+  started_ = true;
   // The global modules, in the start-up order (the responder and the network utilities
   // join here once they exist).
   constants();

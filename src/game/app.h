@@ -29,6 +29,7 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+class GameStateModule;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -66,7 +67,7 @@ class App {
   std::weak_ptr<const void> aliveToken() const { return alive_; }
 
   // The start-up of the entry module: the global modules in their fixed order, then the
-  // services that must exist before the boot sequence.
+  // services that must exist before the boot sequence. Runs once.
   void start();
 
   // --- start-up and core services
@@ -92,6 +93,7 @@ class App {
   data::PlayerDataModule& playerData();
   data::MatchDataModule& matchData();
   data::DictionarySingleton& dictionarySingleton();
+  GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
 
@@ -118,6 +120,7 @@ class App {
   std::unordered_map<std::type_index, void*> byType_;
   std::vector<std::type_index> making_;  // modules whose constructor is running
   bool dying_ = false;
+  bool started_ = false;
   App* previous_ = nullptr;
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };

@@ -7,6 +7,8 @@
 
 #include "engine/backendFactory.h"
 #include "engine/runtime.h"
+#include "app.h"
+#include "config.h"
 #include "startup/commandLine.h"
 
 namespace {
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
   }
 
   engine::RuntimeConfig cfg;
+  game::applyConfig(cfg);
   try {
     if (!cl->profile.empty()) cfg.profile = engine::DeviceProfile::load(cl->profile);
   } catch (const std::exception& e) {
@@ -62,12 +65,17 @@ int main(int argc, char** argv) {
   else clock = std::make_unique<engine::RealClock>();
 
   engine::Runtime rt(cfg, std::move(clock), std::move(backend));
-  int code = rt.run(cl->frames ? *cl->frames : -1);
-  if (!cl->screenshot.empty()) {
-    std::string err;
-    if (!rt.backend().screenshot(rt, cl->screenshot, &err)) {
-      std::fprintf(stderr, "tindral: screenshot failed: %s\n", err.c_str());
-      if (code == 0) code = 1;
+  int code = 0;
+  {
+    game::App app(rt);
+    rt.guarded([&] { app.start(); });
+    code = rt.run(cl->frames ? *cl->frames : -1);
+    if (!cl->screenshot.empty()) {
+      std::string err;
+      if (!rt.backend().screenshot(rt, cl->screenshot, &err)) {
+        std::fprintf(stderr, "tindral: screenshot failed: %s\n", err.c_str());
+        if (code == 0) code = 1;
+      }
     }
   }
   return code;

@@ -1,5 +1,6 @@
 #include "support/testApp.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +44,28 @@ void TestResources::write(const std::string& relPath, const std::string& text) c
   fs::path p = fs::path(path()) / relPath;
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+void TestResources::writeWav(const std::string& relPath, double ms) const {
+  const std::uint32_t rate = 8000, bytesPerSample = 2;
+  std::uint32_t dataBytes = static_cast<std::uint32_t>(ms * rate / 1000.0) * bytesPerSample;
+  std::string out;
+  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff); };
+  auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff); };
+  out += "RIFF";
+  u32(36 + dataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * bytesPerSample);
+  u16(static_cast<std::uint16_t>(bytesPerSample));
+  u16(16);
+  out += "data";
+  u32(dataBytes);
+  out.append(dataBytes, '\0');
+  write(relPath, out);
 }
 
 bool TestResources::copyFromBuild(const std::string& relPath) const {

@@ -48,6 +48,8 @@ class TestResources {
   const std::string& path() const { return dir_.path(); }
   // Writes `text` to `relPath` (folders made as needed).
   void write(const std::string& relPath, const std::string& text) const;
+  // Writes a silent 8 kHz mono 16-bit WAV file lasting `ms`.
+  void writeWav(const std::string& relPath, double ms) const;
   // Copies a file of the built content (TINDRAL_RESOURCE_DIR) into this folder.
   bool copyFromBuild(const std::string& relPath) const;
 

@@ -26,14 +26,14 @@ void ActivityIndicatorManager::show(ActivityCategory c) {
   int& n = counts_[static_cast<std::size_t>(c)];
   ++n;
   if (!wasShown) app_.rt().native().setActivityIndicator(true);
-  if (n >= 2) app_.utils().printError("Counter for ", activityCategoryName(c), " is ", n);
+  if (n >= 2) app_.utils().printError(std::string("Counter for ") + activityCategoryName(c) + " is " + std::to_string(n));
 }
 
 void ActivityIndicatorManager::hide(ActivityCategory c) {
   int& n = counts_[static_cast<std::size_t>(c)];
   if (--n < 0) {
     n = 0;
-    app_.utils().printError("Counter for ", activityCategoryName(c), " went below 0");
+    app_.utils().printError(std::string("Counter for ") + activityCategoryName(c) + " went below 0");
   }
   if (!anyShown() && app_.rt().native().activityIndicator()) {
     app_.rt().native().setActivityIndicator(false);

@@ -1,6 +1,7 @@
 #include "startup/constants.h"
 
 #include <cctype>
+#include <set>
 
 #include "app.h"
 #include "startup/utils.h"
@@ -50,12 +51,14 @@ Constants::Constants(App& app)
 
   auto& vars = app.variables();
   auto flag = [&](std::initializer_list<const char*> names, bool def) { return flagSwitch(vars, names, def); };
+  std::set<std::string> reported;
   auto number = [&](std::initializer_list<const char*> names, double def) {
     for (const char* n : names) {
       const engine::Json* v = vars.firstSet({n});
       if (!v) continue;
       if (v->is_number()) return v->get<double>();
-      app.utils().printError(std::string("variables: ") + n + " is not a number; it is ignored");
+      if (reported.insert(n).second)
+        app.utils().printError(std::string("variables: ") + n + " is not a number; it is ignored");
     }
     return def;
   };

@@ -74,4 +74,12 @@ std::string toString(const T& v) {
   }
 }
 
+// The text of a value in a log line or a formatted text: like toString, but booleans read
+// "true" and "false".
+template <class V>
+std::string plainText(const V& v) {
+  if constexpr (std::is_same_v<std::decay_t<V>, bool>) return v ? "true" : "false";
+  else return toString(v);
+}
+
 }  // namespace game

@@ -38,13 +38,14 @@ class Utils {
   // log file in the temporary directory.
   template <class... V>
   void log(const std::string& category, const V&... values) {
-    logValues(category, {toString(values)...});
+    logValues(category, {plainText(values)...});
   }
   void logValues(const std::string& category, const std::vector<std::string>& values);
-  // One line on the native error log: every value's text followed by a tab.
+  // One line on the native error log: every value's text followed by a tab. Values of both
+  // take their plainText form.
   template <class... V>
   void printError(const V&... values) {
-    printErrorValues({toString(values)...});
+    printErrorValues({plainText(values)...});
   }
   void printErrorValues(const std::vector<std::string>& values);
   // The console print, silent in this build.
@@ -80,7 +81,7 @@ class Utils {
   void setTextColor(const std::shared_ptr<engine::Text>& text, const ColorList& color);
   // Removes a display object, or anything with removeSelf(); an absent object is passed over.
   template <class T>
-  void safeRemove(const T& object) {
+  void safeRemove(T&& object) {
     if constexpr (requires { object == nullptr; }) {
       if (object == nullptr) return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@ class GameStateListener {
   virtual ~GameStateListener() = default;
 
   // --- turn events
-  virtual void onStateChanged(int attLeft, int score) = 0;
+  virtual void onStateChanged(int attLeft, std::int64_t score) = 0;
   virtual void onRoundStart() = 0;
   virtual void onEndTurn() = 0;
   virtual void onEndGame() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,7 @@ struct LetterMark {
   bool isNotInWord = false;   // red
   bool isHunted = false;      // an entry of `huntedData`
   bool addedToScore = false;
-  std::optional<int> score;      // with addedToScore only
+  std::optional<std::int64_t> score;  // with addedToScore only
   std::optional<int> duplicate;  // how often the hunted word holds the letter, when badged
 };
 

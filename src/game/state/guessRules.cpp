@@ -85,11 +85,11 @@ GuessData markGuess(const std::string& guess, const std::string& hunted) {
   return g;
 }
 
-int scoreNewestRow(const std::vector<std::shared_ptr<GuessData>>& history, const FreeColumns& freeColumns,
-                   int letterValue) {
+std::int64_t scoreNewestRow(const std::vector<std::shared_ptr<GuessData>>& history, const FreeColumns& freeColumns,
+                            std::int64_t letterValue) {
   if (history.empty()) return 0;
   GuessData& newest = *history.back();
-  int earned = 0;
+  std::int64_t earned = 0;
   for (int c = 1; c <= lettersPerWord; ++c) {
     auto& e = newest.at(c);
     if (!e) continue;
@@ -107,13 +107,14 @@ int scoreNewestRow(const std::vector<std::shared_ptr<GuessData>>& history, const
   return earned;
 }
 
-int letterScoreAt(const std::optional<std::vector<std::vector<int>>>& letterScores, int round, int row) {
+std::int64_t letterScoreAt(const std::optional<std::vector<std::vector<std::int64_t>>>& letterScores, int round,
+                           int row) {
   if (!letterScores || round < 1 || row < 1 || round > static_cast<int>(letterScores->size())) return 0;
   const auto& rows = (*letterScores)[round - 1];
   return row <= static_cast<int>(rows.size()) ? rows[row - 1] : 0;
 }
 
-int wordScoreAt(const std::optional<std::vector<int>>& wordScores, int round) {
+std::int64_t wordScoreAt(const std::optional<std::vector<std::int64_t>>& wordScores, int round) {
   if (!wordScores || round < 1 || round > static_cast<int>(wordScores->size())) return 0;
   return (*wordScores)[round - 1];
 }

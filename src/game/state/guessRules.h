@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 namespace game::guessRules {
 
 constexpr int lettersPerWord = 5;
+constexpr int smashedLettersPerUse = 5;
 
 bool isLetter(char c);                      // 'A'..'Z'
 bool isWord(const std::string& w);          // exactly five letters 'A'..'Z'
@@ -54,12 +56,13 @@ using FreeColumns = std::array<bool, lettersPerWord>;
 // Scores the newest record of a word's rows: a column that is not free scores `letterValue`
 // in the row where it first turns green. Sets addedToScore and score on the newest record and
 // returns the points earned.
-int scoreNewestRow(const std::vector<std::shared_ptr<GuessData>>& history, const FreeColumns& freeColumns,
-                   int letterValue);
+std::int64_t scoreNewestRow(const std::vector<std::shared_ptr<GuessData>>& history, const FreeColumns& freeColumns,
+                            std::int64_t letterValue);
 
 // Scoring-chart lookups; a chart that is absent or too short reads 0.
-int letterScoreAt(const std::optional<std::vector<std::vector<int>>>& letterScores, int round, int row);
-int wordScoreAt(const std::optional<std::vector<int>>& wordScores, int round);
+std::int64_t letterScoreAt(const std::optional<std::vector<std::vector<std::int64_t>>>& letterScores, int round,
+                           int row);
+std::int64_t wordScoreAt(const std::optional<std::vector<std::int64_t>>& wordScores, int round);
 
 // Removes every copy of `letter`; returns whether one was there.
 bool removeLetterFromList(char letter, std::vector<char>& list);

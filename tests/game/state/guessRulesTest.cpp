@@ -114,13 +114,13 @@ TEST(Scoring, FreeColumnsNeverScoreAndYellowColumnOfRoundTwoDoes) {
 }
 
 TEST(Scoring, ChartLookupsReadMissingEntriesAsZero) {
-  std::optional<std::vector<std::vector<int>>> chart = std::vector<std::vector<int>>{{300, 250, 200, 150}};
+  std::optional<std::vector<std::vector<std::int64_t>>> chart = std::vector<std::vector<std::int64_t>>{{300, 250, 200, 150}};
   EXPECT_EQ(letterScoreAt(chart, 1, 4), 150);
   EXPECT_EQ(letterScoreAt(chart, 1, 5), 0);  // a chart shorter than the row
   EXPECT_EQ(letterScoreAt(chart, 2, 1), 0);
   EXPECT_EQ(letterScoreAt(std::nullopt, 1, 1), 0);
-  EXPECT_EQ(wordScoreAt(std::vector<int>{100}, 1), 100);
-  EXPECT_EQ(wordScoreAt(std::vector<int>{100}, 3), 0);
+  EXPECT_EQ(wordScoreAt(std::vector<std::int64_t>{100}, 1), 100);
+  EXPECT_EQ(wordScoreAt(std::vector<std::int64_t>{100}, 3), 0);
 }
 
 ComposedWord composed(const char* pattern) {  // '.' for an empty slot

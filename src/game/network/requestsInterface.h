@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "data/matchData.h"
+#include "data/playerData.h"
+#include "closure/cmd.h"
+#include "network/serverAnswer.h"
+
+namespace game {
+
+// The server request facade (network/requests) as the turn uses it: each call sends one
+// request, merges the answer into the model's records and then runs `cb` on the app's
+// thread. A failure goes to `fail` when given, else to the error manager. Answers always
+// arrive later, never inside the call.
+class RequestsInterface {
+ public:
+  using Callback = Command;
+  using FailCallback = std::function<void(const ServerAnswer&)>;
+  virtual ~RequestsInterface() = default;
+
+  // Makes the match the active one and refreshes it from the server.
+  virtual void getGameAsActive(const data::MatchPtr& match, Callback cb) = 0;
+  // Fetches the match's round records and stores them with setRounds.
+  virtual void getMatchRounds(const data::MatchPtr& match, Callback cb) = 0;
+  // Fetches the power-up uses of a round and stores each player's list.
+  virtual void getPowerUpsHistory(const data::MatchPtr& match, int round, Callback cb, FailCallback fail = {}) = 0;
+  // Fetches the player's attempts and stores them by round.
+  virtual void getAttempts(const data::MatchPtr& match, const data::PlayerPtr& player, Callback cb,
+                           FailCallback fail = {}) = 0;
+  // Saves attempt `attempt` (1 to 15) of the current round; the answer to the 15th carries
+  // the tokens awarded for the round, which it records on the match.
+  virtual void saveAttempt(const data::MatchPtr& match, const data::PlayerPtr& player, int attempt,
+                           const std::string& hunted, const std::string& guess, Callback cb,
+                           FailCallback fail = {}) = 0;
+  // Refreshes the local player's record (tokens, ads flag and the rest).
+  virtual void getPlayerProfile(Callback cb, FailCallback fail = {}) = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// The turn states as the game screen makes them, on the app's own services.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "data/dictionarySingleton.h"
+#include "data/matchDataModule.h"
+#include "data/playerData.h"
+#include "network/activityIndicatorManager.h"
+#include "recordingListener.h"
+#include "state/gameStateModule.h"
+#include "support/testApp.h"
+#include "turnFixture.h"
+
+using namespace turn_test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+TEST(GameStateModule, TutorialPlaysOnTheShippedWordList) {
+  testing_support::TestApp t;
+  t.app().dictionarySingleton().loadTutorialDictionary();
+  t.runFor(1000);  // the list loads over frames
+  RecordingListener screen(t.rt());
+  auto state = game::TutorialGameState::create(screen);
+  auto match = t.app().matchData().createTutorialMatch();
+  state->init(match, t.app().playerData().localPlayer1());
+  state->enter();
+  for (char c : std::string("ATE")) state->inputLetter(c);
+  ASSERT_TRUE(screen.has("enableConfirm"));
+  state->confirm();
+  t.runFor(100);
+  EXPECT_EQ(state->score(), 1000);
+  EXPECT_EQ(screen.count("onEndGame"), 1);
+}
+
+TEST(GameStateModule, LiveTurnNeedsTheOnlineServicesLinked) {
+  testing_support::TestApp t;
+  RecordingListener screen(t.rt());
+  EXPECT_THROW(game::GameState::create(screen), std::logic_error);
+}
+
+TEST(GameStateModule, LiveTurnRaisesTheAppsBusyIndicator) {
+  testing_support::TestApp t;
+  testing_support::FakeServer server;
+  testing_support::FakeAds ads;
+  testing_support::FakeTapi tapi;
+  t.app().gameState().link({&server, &server, &ads, &tapi, {}});
+  RecordingListener screen(t.rt());
+  auto state = game::GameState::create(screen);
+  auto& busy = t.app().activityIndicatorManager();
+  auto match = std::make_shared<game::data::MatchData>();
+  match->nextPlayer = game::data::Id("someone else");
+  state->init(match, t.app().playerData().localPlayer1());
+  state->enter();
+  EXPECT_TRUE(busy.isVisible(game::ActivityCategory::network));
+  server.answerAll();
+  EXPECT_FALSE(busy.isVisible(game::ActivityCategory::network));
+  EXPECT_EQ(screen.calls.back(), "onEndTurn");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Buttons and keyboard keys: raised blocks whose pressed forms sink.
+#include <algorithm>
+#include <cmath>
+
+#include "artRegistry.h"
+
+namespace atlasgen {
+
+namespace {
+
+double depthFor(Box b) { return std::clamp(b.h * 0.09, 4.0, 9.0); }
+
+Painter wide(Rgb colour) {
+  return [colour](cairo_t* cr, Box b, bool pressed) { block(cr, b, colour, b.h * 0.3, depthFor(b), pressed); };
+}
+
+// A wide button with a glyph near its left end (the label, drawn by the layout, sits right of it).
+Painter wideWithGlyph(Rgb colour, Glyph g, Rgb glyphColour) {
+  return [=](cairo_t* cr, Box b, bool pressed) {
+    double d = depthFor(b);
+    block(cr, b, colour, b.h * 0.3, d, pressed);
+    Box face = blockFace(b, d, pressed);
+    double s = face.h * 0.56;
+    Box gb{face.x + face.h * 0.32, face.cy() - s / 2, s, s};
+    paintGlyph(cr, g, gb, glyphColour, 0.25);
+  };
+}
+
+Painter roundButton(Rgb colour, Glyph g) {
+  return [=](cairo_t* cr, Box b, bool pressed) {
+    Box s = b.square();
+    double d = depthFor(s);
+    block(cr, s, colour, s.w / 2, d, pressed);
+    Box face = blockFace(s, d, pressed);
+    paintGlyph(cr, g, face.square(0.52), pal::white, 0.3);
+  };
+}
+
+// Keys: rounded less than buttons, with a glyph or bare for the letter the game draws.
+Painter key(Rgb colour, Glyph g = nullptr, Rgb glyphColour = pal::white, double glyphAlpha = 1) {
+  return [=](cairo_t* cr, Box b, bool pressed) {
+    double d = std::clamp(b.h * 0.08, 4.0, 8.0);
+    block(cr, b, colour, b.w * 0.16, d, pressed);
+    if (!g) return;
+    Box face = blockFace(b, d, pressed);
+    paintGlyph(cr, g, face.square(0.6), glyphColour, 0.25, glyphAlpha);
+  };
+}
+
+// Rows of the match lists: a cream block with a band of the row's colour along its left edge.
+Painter row(Rgb accent) {
+  return [accent](cairo_t* cr, Box b, bool pressed) {
+    double d = depthFor(b), r = 18;
+    block(cr, b, lighter(pal::cream, 0.3), r, d, pressed);
+    Box face = blockFace(b, d, pressed);
+    cairo_save(cr);
+    roundedRect(cr, face, r);
+    cairo_clip(cr);
+    Box band{face.x, face.y, 22, face.h};
+    verticalGradient(cr, band, lighter(accent, 0.2), darker(accent, 0.1), pressed ? 0.8 : 1);
+    cairo_rectangle(cr, band.x, band.y, band.w, band.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  };
+}
+
+void priceTag(cairo_t* cr, Box b, bool pressed) {
+  double d = depthFor(b);
+  block(cr, b, pal::orange, b.h * 0.3, d, pressed);
+  Box face = blockFace(b, d, pressed);
+  double r = face.h * 0.14;
+  cairo_arc(cr, face.x + face.h * 0.42, face.cy(), r, 0, 6.2832);
+  setColor(cr, darker(pal::orange, 0.45));
+  cairo_fill(cr);
+  cairo_arc(cr, face.x + face.h * 0.42, face.cy() + 1, r * 0.55, 0, 6.2832);
+  setColor(cr, pal::cream);
+  cairo_fill(cr);
+}
+
+void hiddenButton(cairo_t* cr, Box b, bool pressed) {
+  // A touch area over art the screen draws itself: invisible at rest, a soft shade when held.
+  roundedRect(cr, b.inset(1), b.h * 0.3);
+  setColor(cr, rgb255(0, 0, 0), pressed ? 0.18 : 0.0);
+  cairo_fill_preserve(cr);
+  setColor(cr, pal::white, pressed ? 0.25 : 0.08);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+void largeKey(cairo_t* cr, Box b, bool) {
+  // The enlarged key over a pressed key: a tall bubble with a drop shadow.
+  Box body{b.x + 3, b.y, b.w - 6, b.h - 6};
+  roundedRect(cr, {body.x + 2, body.y + 5, body.w, body.h}, 16);
+  setColor(cr, rgb255(0, 0, 0), 0.25);
+  cairo_fill(cr);
+  block(cr, body, lighter(pal::cream, 0.55), 16, 6, false);
+}
+
+void extendedTile(cairo_t* cr, Box b, bool) {
+  block(cr, b, lighter(pal::cream, 0.55), b.w * 0.16, 6, false);
+}
+
+void extendedShade(cairo_t* cr, Box b, bool) {
+  roundedRect(cr, b, b.w * 0.3);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, b.y, 0, b.y + b.h);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.05);
+  cairo_pattern_add_color_stop_rgba(p, 0.6, 0, 0, 0, 0.28);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.38);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+  cairo_fill(cr);
+}
+
+void skipButton(cairo_t* cr, Box b, bool pressed) {
+  double d = depthFor(b);
+  block(cr, b, lighter(pal::cream, 0.2), 14, d, pressed);
+  Box face = blockFace(b, d, pressed);
+  paintGlyph(cr, glyph::skip, face.square(0.5), pal::brown, 0.15);
+}
+
+void tutorialCard(cairo_t* cr, Box b, bool pressed) {
+  double d = depthFor(b);
+  block(cr, b, pal::lightGreen, 22, d, pressed);
+  Box face = blockFace(b, d, pressed);
+  paintGlyph(cr, glyph::book, face.square(0.55), pal::darkGreen, 0.2);
+}
+
+}  // namespace
+
+void addButtons(Registry& r) {
+  r["buttonBlueFacebook"] = wideWithGlyph(pal::social, glyph::letterF, pal::white);
+  r["buttonGreen"] = wide(pal::green);
+  r["buttonGrey"] = wide(pal::grey);
+  r["buttonBack"] = wideWithGlyph(pal::lightBrown, glyph::arrowLeft, pal::cream);
+  r["buttonClose"] = wide(pal::grey);
+  r["buttonDone"] = wide(pal::green);
+  r["buttonGetMore"] = wideWithGlyph(pal::orange, glyph::plus, pal::white);
+  r["buttonHidden"] = hiddenButton;
+  r["buttonNext"] = wide(pal::green);
+  r["buttonPlayRandom"] = wide(pal::orange);
+  r["buttonYes"] = wide(pal::green);
+  r["buttonNo"] = wide(pal::red);
+  r["buttonShare"] = wideWithGlyph(pal::social, glyph::share, pal::white);
+  r["buttonPlay"] = wideWithGlyph(pal::green, glyph::play, pal::white);
+  r["buttonRoundResult"] = wide(pal::lightBrown);
+  r["buttonPriceTag"] = priceTag;
+  r["buttonStore"] = wideWithGlyph(pal::orange, glyph::cart, pal::white);
+  r["buttonNumberWindowSkip"] = skipButton;
+  r["buttonCancel"] = roundButton(pal::red, glyph::cross);
+  r["buttonHelp"] = roundButton(pal::green, glyph::question);
+  r["buttonOption"] = roundButton(pal::lightBrown, glyph::gear);
+  r["buttonPause"] = roundButton(pal::green, glyph::pause);
+  r["buttonResign"] = roundButton(pal::orange, glyph::flag);
+
+  r["popupTurnButton"] = row(pal::green);
+  r["popupWaitButton"] = row(pal::orange);
+  r["popupFinishedButton"] = row(pal::grey);
+  r["popupTurnGreyButton"] = wide(pal::grey);
+  r["popupTurnPlayButton"] = wide(pal::green);
+  r["popupWaitNudgeButton"] = wide(pal::orange);
+  r["popupWaitNudgeDisabledButton"] = dimmed(wide(pal::orange));
+
+  r["buttonKBoard"] = key(lighter(pal::cream, 0.55));
+  r["buttonKBoardOrange"] = key(pal::orange);
+  r["buttonKBoardGrey"] = key(pal::grey);
+  r["buttonKBoardAccept"] = key(pal::green, glyph::check, pal::white);
+  r["buttonKBoardAcceptGrey"] = key(pal::grey, glyph::check, pal::lightGrey, 0.8);
+  r["buttonKBoardBack"] = key(pal::lightBrown, glyph::backspace, pal::cream);
+  r["buttonKBoardLarge"] = largeKey;
+  r["buttonKBoardExtendedTile"] = extendedTile;
+  r["buttonKBoardExtendedOmbrel"] = extendedShade;
+  r["tutorialButton"] = tutorialCard;
+}
+
+}  // namespace atlasgen

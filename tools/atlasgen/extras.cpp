@@ -1,0 +1,78 @@
+#include "extras.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "artRegistry.h"
+
+namespace atlasgen {
+
+namespace {
+
+bool save(cairo_surface_t* s, const std::string& path) {
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (!ok) std::fprintf(stderr, "atlasgen: cannot write %s\n", path.c_str());
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+}  // namespace
+
+bool writeAvatarMask(const std::string& path) {
+  // 104 x 104 like the avatar frames, a disc of 96 inside a clear border. The coverage is both
+  // the alpha and the grey level, so the mask works whether it is read by alpha or luminance.
+  const int size = 104;
+  cairo_surface_t* cover = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
+  cairo_t* cr = cairo_create(cover);
+  cairo_arc(cr, size / 2.0, size / 2.0, 48, 0, 2 * 3.14159265358979323846);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(cover);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  const unsigned char* src = cairo_image_surface_get_data(cover);
+  unsigned char* dst = cairo_image_surface_get_data(out);
+  int ss = cairo_image_surface_get_stride(cover), ds = cairo_image_surface_get_stride(out);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * ds);
+    for (int x = 0; x < size; ++x) {
+      std::uint32_t c = src[static_cast<std::ptrdiff_t>(y) * ss + x];
+      std::uint32_t pre = static_cast<std::uint32_t>(std::lround(c * c / 255.0));  // premultiplied grey
+      row[x] = (c << 24) | (pre << 16) | (pre << 8) | pre;
+    }
+  }
+  cairo_surface_mark_dirty(out);
+  cairo_surface_destroy(cover);
+  return save(out, path);
+}
+
+bool writeButtonImage(const std::string& path, bool pressed) {
+  const int w = 308, h = 80;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  block(cr, {2, 2, w - 4.0, h - 4.0}, pal::green, 22, 7, pressed);
+  cairo_destroy(cr);
+  return save(s, path);
+}
+
+bool writeLaunchImage(const std::string& path, int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(s);
+  // The background is drawn for the 640 x 960 screen; scale it to cover this one.
+  double k = std::max(width / 640.0, height / 960.0);
+  cairo_save(cr);
+  cairo_translate(cr, (width - 640 * k) / 2, (height - 960 * k) / 2);
+  cairo_scale(cr, k, k);
+  paintBackground(cr, {0, 0, 640, 960});
+  cairo_restore(cr);
+  double lw = width * 0.7, lh = lw * 92 / 264;
+  cairo_translate(cr, (width - lw) / 2, height * 0.4 - lh / 2);
+  cairo_scale(cr, lw / 264, lh / 92);
+  paintLogo(cr, {0, 0, 264, 92});
+  cairo_destroy(cr);
+  return save(s, path);
+}
+
+}  // namespace atlasgen

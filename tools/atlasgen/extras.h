@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace atlasgen {
+
+// The round avatar mask (content/masks/avatarMask.png).
+bool writeAvatarMask(const std::string& path);
+// The engine button widget's images at rest and held.
+bool writeButtonImage(const std::string& path, bool pressed);
+// A launch image of the given pixel size: the background with the logo.
+bool writeLaunchImage(const std::string& path, int width, int height);
+
+}  // namespace atlasgen

@@ -1,0 +1,241 @@
+#include "sheet.h"
+
+#include <cairo.h>
+#include <stb/stb_rect_pack.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "art.h"
+
+namespace atlasgen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int kMargin = 2;  // transparent border around every still's art
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct Frame {
+  std::string name;
+  int fullW = 0, fullH = 0;
+  Surface pixels;            // the full frame; null for an empty one
+  int cx = 0, cy = 0, cw = 1, ch = 1;  // stored part within the full frame
+  bool trimmed = false;
+  int tx = 0, ty = 0;        // where the stored part lies in the sheet
+};
+
+struct Set {
+  std::string name;
+  int w, h;
+  double xRef, yRef;
+  int startFrame, frameCount;
+};
+
+Surface newSurface(int w, int h) {
+  return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+}
+
+// The smallest rectangle holding every pixel with any coverage; false when there is none.
+bool artBounds(cairo_surface_t* s, int& x0, int& y0, int& x1, int& y1) {
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  return x1 >= 0;
+}
+
+Json number(double v) {
+  if (v == std::floor(v)) return static_cast<long long>(v);
+  return v;
+}
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+bool drawStill(const SetSpec& spec, Frame& f) {
+  f.pixels = newSurface(spec.width, spec.height);
+  cairo_t* cr = cairo_create(f.pixels.get());
+  cairo_translate(cr, kMargin, kMargin);
+  double aw = spec.width - 2 * kMargin, ah = spec.height - 2 * kMargin;
+  cairo_rectangle(cr, 0, 0, aw, ah);
+  cairo_clip(cr);
+  bool ok = paintStill(cr, spec.name, aw, ah);
+  cairo_destroy(cr);
+  f.cx = 0, f.cy = 0, f.cw = spec.width, f.ch = spec.height;
+  f.trimmed = false;
+  if (!ok) std::fprintf(stderr, "atlasgen: no art for set \"%s\"\n", spec.name.c_str());
+  return ok;
+}
+
+bool drawAnimFrame(const SetSpec& spec, const AnimSpec& anim, int n, Frame& f) {
+  Surface s = newSurface(spec.width, spec.height);
+  cairo_t* cr = cairo_create(s.get());
+  paintAnimFrame(cr, anim, n, spec.width, spec.height);
+  cairo_destroy(cr);
+  int x0, y0, x1, y1;
+  bool hasArt = artBounds(s.get(), x0, y0, x1, y1);
+  bool wantEmpty = contains(anim.empty, n);
+  if (hasArt == wantEmpty) {
+    std::fprintf(stderr, "atlasgen: frame %d of \"%s\" should %s\n", n, spec.name.c_str(),
+                 wantEmpty ? "be empty" : "hold art");
+    return false;
+  }
+  if (!hasArt) {
+    f.trimmed = true, f.cx = 0, f.cy = 0, f.cw = 1, f.ch = 1;
+    return true;
+  }
+  if (contains(anim.untrimmed, n)) {
+    f.trimmed = false, f.cx = 0, f.cy = 0, f.cw = spec.width, f.ch = spec.height;
+  } else {
+    f.trimmed = true, f.cx = x0, f.cy = y0, f.cw = x1 - x0 + 1, f.ch = y1 - y0 + 1;
+  }
+  f.pixels = std::move(s);
+  return true;
+}
+
+// Packs the stored parts into the smallest allowed sheet; trimmed parts get a clear pixel
+// to their right and below so that filtering never picks up a neighbour (stills carry
+// their own clear margin). Empty frames share one clear pixel.
+bool pack(std::vector<Frame>& frames, int& sheetW, int& sheetH, int& emptyX, int& emptyY) {
+  std::vector<stbrp_rect> rects;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Frame& f = frames[i];
+    if (!f.pixels) continue;
+    int pad = f.trimmed ? 1 : 0;
+    rects.push_back({static_cast<int>(i), f.cw + pad, f.ch + pad, 0, 0, 0});
+  }
+  rects.push_back({-1, 1, 1, 0, 0, 0});
+  const int sizes[][2] = {{1024, 1024}, {1024, 2048}, {2048, 2048}};
+  for (auto [w, h] : sizes) {
+    for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
+      std::vector<stbrp_node> nodes(static_cast<std::size_t>(w));
+      stbrp_context ctx;
+      stbrp_init_target(&ctx, w, h, nodes.data(), w);
+      stbrp_setup_heuristic(&ctx, heuristic);
+      std::vector<stbrp_rect> trial = rects;
+      if (!stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size()))) continue;
+      int usedW = 0, usedH = 0;
+      for (const auto& r : trial) {
+        usedW = std::max(usedW, r.x + r.w);
+        usedH = std::max(usedH, r.y + r.h);
+        if (r.id < 0) {
+          emptyX = r.x, emptyY = r.y;
+        } else {
+          frames[static_cast<std::size_t>(r.id)].tx = r.x;
+          frames[static_cast<std::size_t>(r.id)].ty = r.y;
+        }
+      }
+      sheetW = usedW, sheetH = usedH;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool buildSheet(const SheetSpec& sheet, const std::string& dir, const std::string& imagePrefix) {
+  std::vector<Frame> frames;
+  std::vector<Set> sets;
+  for (const SetSpec& spec : sheet.sets) {
+    const AnimSpec* anim = findAnimation(spec.name);
+    int count = anim ? anim->frameCount : 1;
+    Set set{spec.name, spec.width, spec.height, 0, 0, static_cast<int>(frames.size()) + 1, count};
+    double regX = anim ? anim->regX : kMargin, regY = anim ? anim->regY : kMargin;
+    set.xRef = regX - spec.width / 2.0;
+    set.yRef = regY - spec.height / 2.0;
+    for (int n = 1; n <= count; ++n) {
+      Frame f;
+      f.name = spec.name + "-" + std::to_string(n);
+      f.fullW = spec.width, f.fullH = spec.height;
+      bool ok = anim ? drawAnimFrame(spec, *anim, n, f) : drawStill(spec, f);
+      if (!ok) return false;
+      frames.push_back(std::move(f));
+    }
+    sets.push_back(set);
+  }
+
+  int sheetW = 0, sheetH = 0, emptyX = 0, emptyY = 0;
+  if (!pack(frames, sheetW, sheetH, emptyX, emptyY)) {
+    std::fprintf(stderr, "atlasgen: the frames of %s do not fit in 2048 x 2048\n", sheet.module.c_str());
+    return false;
+  }
+  Surface image = newSurface(sheetW, sheetH);
+  cairo_t* cr = cairo_create(image.get());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  for (Frame& f : frames) {
+    if (!f.pixels) {
+      f.tx = emptyX, f.ty = emptyY;
+      continue;
+    }
+    cairo_set_source_surface(cr, f.pixels.get(), f.tx - f.cx, f.ty - f.cy);
+    cairo_rectangle(cr, f.tx, f.ty, f.cw, f.ch);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+
+  std::string png = dir + "/" + sheet.module + ".png";
+  if (cairo_surface_write_to_png(image.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "atlasgen: cannot write %s\n", png.c_str());
+    return false;
+  }
+
+  Json jframes = Json::array();
+  for (const Frame& f : frames) {
+    jframes.push_back({{"name", f.name},
+                       {"textureRect", {{"x", f.tx}, {"y", f.ty}, {"width", f.cw}, {"height", f.ch}}},
+                       {"spriteColorRect", {{"x", f.cx}, {"y", f.cy}}},
+                       {"spriteSourceSize", {{"width", f.fullW}, {"height", f.fullH}}},
+                       {"spriteTrimmed", f.trimmed}});
+  }
+  Json jsets = Json::array();
+  for (const Set& s : sets) {
+    const Frame& first = frames[static_cast<std::size_t>(s.startFrame - 1)];
+    jsets.push_back({{"name", s.name},
+                     {"frameCount", s.frameCount},
+                     {"startFrame", s.startFrame},
+                     {"frameRate", 30},
+                     {"fpss", 0.03},
+                     {"xReference", number(s.xRef)},
+                     {"yReference", number(s.yRef)},
+                     {"spriteSourceSize", {{"width", s.w}, {"height", s.h}}},
+                     {"unscaledSpriteRect",
+                      {{"x", first.cx}, {"y", first.cy}, {"width", first.cw}, {"height", first.ch}}}});
+  }
+  Json module = {{"image", imagePrefix + sheet.module + ".png"},
+                 {"durationScale", sheet.durationScale},
+                 {"frames", jframes},
+                 {"sets", jsets}};
+  std::string json = dir + "/" + sheet.module + ".json";
+  if (!writeText(json, module.dump(1) + "\n")) {
+    std::fprintf(stderr, "atlasgen: cannot write %s\n", json.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace atlasgen

@@ -28,9 +28,11 @@ class Backend {
   virtual std::unique_ptr<AudioDevice> makeAudio();
 };
 
+// Draws nothing while it runs; a screenshot draws the current frame offscreen.
 class HeadlessBackend : public Backend {
  public:
   const char* name() const override { return "headless"; }
+  bool screenshot(Runtime& rt, const std::string& path, std::string* error) override;
 };
 
 }  // namespace engine

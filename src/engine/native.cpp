@@ -40,4 +40,54 @@ bool NativeServices::openURL(const std::string& url) {
   return opener_ ? opener_(url) : true;
 }
 
+TextFieldPtr NativeServices::newTextField(double left, double top, double width, double height,
+                                          TextField::Listener listener) {
+  std::erase_if(fields_, [](const TextFieldPtr& f) { return f->isRemoved(); });
+  auto f = std::make_shared<TextField>(post_, left, top, width, height);
+  if (listener) f->addListener(std::move(listener));
+  fields_.push_back(f);
+  return f;
+}
+
+void NativeServices::setKeyboardFocus(const TextFieldPtr& field) {
+  TextFieldPtr next = field && !field->isRemoved() ? field : nullptr;
+  if (focus_ == next) return;
+  if (focus_) focus_->setFocused(false);
+  focus_ = next;
+  if (focus_) focus_->setFocused(true);
+}
+
+TextFieldPtr NativeServices::keyboardFocus() const { return focus_ && focus_->hasFocus() ? focus_ : nullptr; }
+
+std::vector<TextFieldPtr> NativeServices::textFields() const {
+  std::vector<TextFieldPtr> out;
+  for (auto& f : fields_)
+    if (!f->isRemoved()) out.push_back(f);
+  return out;
+}
+
+WebViewPtr NativeServices::newWebView(double centerX, double centerY, double width, double height) {
+  std::erase_if(webViews_, [](const WebViewPtr& w) { return w->isRemoved(); });
+  // The loader is looked up at each request, so one installed later serves older views too.
+  PageLoader loader = [this](const std::string& url, std::function<void(const PageResponse&)> done) {
+    if (pageLoader_) {
+      pageLoader_(url, std::move(done));
+      return;
+    }
+    PageResponse r;
+    r.error = "No network access for web pages.";
+    post_([done, r] { done(r); });
+  };
+  auto v = std::make_shared<WebView>(post_, std::move(loader), centerX, centerY, width, height);
+  webViews_.push_back(v);
+  return v;
+}
+
+std::vector<WebViewPtr> NativeServices::webViews() const {
+  std::vector<WebViewPtr> out;
+  for (auto& v : webViews_)
+    if (!v->isRemoved()) out.push_back(v);
+  return out;
+}
+
 }  // namespace engine

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/overlays/textField.h"
+#include "engine/overlays/webView.h"
+
 namespace engine {
 
 struct AlertResult {
@@ -50,6 +53,20 @@ class NativeServices {
   void setBadge(int n) { badge_ = n; }
   int badge() const { return badge_; }
 
+  // Native text fields (content units). At most one has the keyboard focus; moving it sends
+  // "ended" to the field that loses it and "began" to the one that gains it.
+  TextFieldPtr newTextField(double left, double top, double width, double height,
+                            TextField::Listener listener = {});
+  void setKeyboardFocus(const TextFieldPtr& field);  // nullptr: no field has it
+  TextFieldPtr keyboardFocus() const;
+  std::vector<TextFieldPtr> textFields() const;  // live fields, oldest first
+
+  // Native web views, centred at (centerX, centerY) in content units. Their http(s) pages
+  // come through the page loader, files from disk.
+  WebViewPtr newWebView(double centerX, double centerY, double width, double height);
+  std::vector<WebViewPtr> webViews() const;  // live views, oldest first
+  void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
+
  private:
   void close(const AlertHandle& a, AlertResult r);
   Post post_;
@@ -59,6 +76,10 @@ class NativeServices {
   std::function<bool(const std::string&)> opener_;
   std::vector<std::string> opened_;
   int badge_ = 0;
+  std::vector<TextFieldPtr> fields_;
+  TextFieldPtr focus_;
+  std::vector<WebViewPtr> webViews_;
+  PageLoader pageLoader_;
 };
 
 }  // namespace engine

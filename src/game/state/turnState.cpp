@@ -1,5 +1,7 @@
 #include "state/turnState.h"
 
+#include <random>
+
 #include "data/rules.h"
 
 namespace game {
@@ -18,7 +20,13 @@ const char* renderStepName(TurnState::RenderStep step) {
 }
 
 TurnState::TurnState(GameStateListener& listener, TurnEnvironment env, int roundAttempts)
-    : _gsListener(listener), _env(std::move(env)), _roundAttempts(roundAttempts), _attLeft(roundAttempts) {}
+    : _gsListener(listener), _env(std::move(env)), _roundAttempts(roundAttempts), _attLeft(roundAttempts) {
+  if (!_env.module) _env.module = std::make_shared<TurnModuleSlot>();
+  if (!_env.pick) {
+    auto rng = std::make_shared<std::mt19937>(std::random_device{}());
+    _env.pick = [rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(*rng); };
+  }
+}
 
 TurnState::~TurnState() { removeSystemListener(); }
 

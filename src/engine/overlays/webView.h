@@ -1,0 +1,90 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/listeners.h"
+#include "engine/overlays/htmlText.h"
+
+namespace engine {
+
+class WebView;
+
+struct WebViewEvent {
+  std::string name = "urlRequest";
+  std::string url;
+  std::string type;  // "other" (a request was made), "link" (a link was followed), "loaded"
+  int errorCode = 0;  // non-zero when the page could not be loaded
+  std::string errorMessage;
+  std::weak_ptr<WebView> target;
+};
+
+// The answer of a page loader: the body on success, else a reason.
+struct PageResponse {
+  bool ok = false;
+  int status = 0;
+  std::string body;
+  std::string error;
+};
+// Loads an http(s) address and calls `done` once, later, on the main loop.
+using PageLoader = std::function<void(const std::string& url, std::function<void(const PageResponse&)> done)>;
+
+// A native web view: loads a page (over the page loader, or from a file), reduces it to
+// text and links, and is drawn by the desktop backend as a framed panel above the tree.
+// Created through NativeServices::newWebView. Events arrive on a later frame.
+class WebView : public std::enable_shared_from_this<WebView> {
+ public:
+  using Listener = std::function<void(const WebViewEvent&)>;
+  using Post = std::function<void(std::function<void()>)>;
+  WebView(Post post, PageLoader loader, double centerX, double centerY, double width, double height);
+
+  std::string name;
+  double x, y, width, height;  // centre and size in content units
+  bool hasBackground = true;
+  bool isVisible = true;
+  double scrollY = 0;  // content units scrolled down
+
+  // Loads `url`: http and https through the page loader; "file://" addresses and absolute
+  // paths from disk. Anything else fails with an error event.
+  void request(const std::string& url);
+  // Loads `name` from `folder` (a directory path), as a request with a base directory does.
+  void requestFile(const std::string& name, const std::string& folder);
+  void reload();
+  void stop();
+  // Follows a link of the page as a click does: a "link" event, then the page loads here.
+  void followLink(const std::string& href);
+
+  ListenerId addEventListener(Listener fn) { return listeners_.add(std::move(fn)); }
+  void removeEventListener(ListenerId id) { listeners_.remove(id); }
+
+  void removeSelf();
+  bool isRemoved() const { return removed_; }
+  Bounds bounds() const;
+  bool contains(Point p) const { return isVisible && !removed_ && bounds().contains(p); }
+
+  const std::string& url() const { return url_; }
+  bool isLoading() const { return loading_; }
+  const std::string& error() const { return error_; }
+  const HtmlPage& page() const { return page_; }
+  // Bumped whenever what the view shows changes (page, loading state, error).
+  unsigned revision() const { return revision_; }
+
+ private:
+  void start(const std::string& url, const std::string& type);
+  void finish(unsigned generation, const std::string& url, const PageResponse& r);
+  void emit(WebViewEvent e);
+  Post post_;
+  PageLoader loader_;
+  std::string url_, error_;
+  HtmlPage page_;
+  bool loading_ = false;
+  bool removed_ = false;
+  unsigned generation_ = 0;
+  unsigned revision_ = 0;
+  Listeners<Listener> listeners_;
+};
+
+using WebViewPtr = std::shared_ptr<WebView>;
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// What the renderer keeps between frames: texts rasterised once per change, pictures
+// uploaded once per file, masked objects composed once until something under them changes.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/renderer.h"
+#include "support/testEngine.h"
+#include "testScene.h"
+
+using testing_support::TempDir;
+using testing_support::TestEngine;
+
+namespace {
+
+class Offscreen {
+ public:
+  explicit Offscreen(engine::Runtime& rt)
+      : rt_(rt),
+        surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32)),
+        sdl_(SDL_CreateSoftwareRenderer(surface_)),
+        r_(std::make_unique<engine::render::Renderer>(sdl_, rt.images(), rt.fonts())) {}
+  ~Offscreen() {
+    r_.reset();
+    SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(surface_);
+  }
+  void frame() {
+    r_->beginFrame(rt_.screen());
+    r_->draw(rt_.stage());
+    r_->endFrame();
+  }
+  engine::render::Renderer& r() { return *r_; }
+
+ private:
+  engine::Runtime& rt_;
+  SDL_Surface* surface_;
+  SDL_Renderer* sdl_;
+  std::unique_ptr<engine::render::Renderer> r_;
+};
+
+std::shared_ptr<engine::Text> text(engine::Runtime& rt, const std::string& s, double top) {
+  engine::Text::Options o;
+  o.text = s;
+  o.fontSize = 14;
+  return rt.newText(nullptr, o, 10, top);
+}
+
+TEST(RenderCache, AnUnchangedTextIsNeverRasterisedAgain) {
+  TestEngine te;
+  std::vector<std::shared_ptr<engine::Text>> texts;
+  for (int i = 0; i < 60; ++i) texts.push_back(text(te.rt(), "Score " + std::to_string(i), i * 7.0));
+  Offscreen out(te.rt());
+  out.frame();
+  EXPECT_EQ(out.r().stats().textRasterisations, 60);
+  for (int i = 0; i < 5; ++i) out.frame();
+  EXPECT_EQ(out.r().stats().textRasterisations, 60);
+
+  texts[3]->setText("Score 99");          // a change: once more
+  texts[4]->setTextColor(1, 0, 0);        // colour is applied when drawing: no new pixels
+  texts[5]->x += 30;                      // neither is moving
+  texts[6]->setText(texts[6]->text());    // the same text is no change
+  out.frame();
+  out.frame();
+  EXPECT_EQ(out.r().stats().textRasterisations, 61);
+
+  texts[7]->removeSelf();
+  texts[7].reset();
+  out.frame();
+  EXPECT_EQ(out.r().cachedTexts(), 59u);
+}
+
+TEST(RenderCache, PicturesUploadOnceAndMasksComposeOnlyOnChange) {
+  TempDir dir;
+  TestEngine te;
+  auto pics = render_test::writePictures(dir.path());
+  auto g = te.rt().newGroup();
+  auto img = te.rt().newImage(g.get(), pics.blue, 0, 0);
+  te.rt().newImage(nullptr, pics.blue, 100, 0);
+  g->mask = engine::Mask{pics.mask, 20, 20, 1, 1};
+  Offscreen out(te.rt());
+  out.frame();
+  out.frame();
+  EXPECT_EQ(out.r().stats().imageUploads, 1);  // one texture for both blue images
+  EXPECT_EQ(out.r().stats().maskComposites, 1);
+  g->x = 50;  // moving the masked group keeps its composite
+  g->alpha = 0.5;
+  out.frame();
+  EXPECT_EQ(out.r().stats().maskComposites, 1);
+  img->x += 5;  // moving what is under the mask composes again
+  out.frame();
+  EXPECT_EQ(out.r().stats().maskComposites, 2);
+}
+
+}  // namespace

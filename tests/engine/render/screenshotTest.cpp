@@ -1,0 +1,170 @@
+// Frames drawn by the headless backend (offscreen) and by the SDL backend (a window under
+// Xvfb), checked at known pixels and against each other.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backends/sdl/sdlBackend.h"
+#include "engine/overlays/overlayView.h"
+#include "support/testEngine.h"
+#include "testScene.h"
+
+using namespace render_test;
+using testing_support::TempDir;
+
+namespace {
+
+struct Expect {
+  const char* what;
+  double x, y;
+  Rgba colour;
+};
+
+const Rgba kBg{51, 77, 102, 255};
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+const Rgba kBlack{0, 0, 0, 255}, kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+
+const Expect kScene[] = {
+    {"background", 5, 300, kBg},
+    {"image left half", 30, 40, kRed},
+    {"image right half", 50, 40, kGreen},
+    {"masked image centre", 120, 40, kBlue},
+    {"masked image inside the disc", 129.5, 49.5, kBlue},
+    {"masked image corner", 102, 22, kBg},
+    {"masked image outside the disc", 138, 40, kBg},
+    {"rotated sprite: its top band turned right", 72, 120, kBlack},
+    {"rotated sprite body", 52, 120, kYellow},
+    {"mirrored sprite: its left band on the right", 152, 120, kBlack},
+    {"mirrored sprite body", 132, 120, kMagenta},
+    {"rounded rect, half white", 240, 40, {153, 166, 179, 255}},
+    {"rounded rect, corner cut", 200.5, 20.5, kBg},
+    {"scaled group", 218, 138, kRed},
+    {"scaled group edge", 222, 130, kBg},
+    {"below the text", 60, 260, kBg},
+};
+
+void checkScene(const Png& png) {
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.width(), 640);
+  EXPECT_EQ(png.height(), 960);
+  for (const auto& e : kScene) {
+    Rgba got = png.content(e.x, e.y);
+    EXPECT_TRUE(near(got, e.colour)) << e.what << " at " << e.x << "," << e.y << ": " << str(got);
+  }
+  int bright = 0;
+  for (int y = 400; y < 460; ++y)
+    for (int x = 40; x < 240; ++x)
+      if (png.at(x, y).r > 200 && png.at(x, y).b > 200) ++bright;
+  EXPECT_GT(bright, 300) << "the text is drawn";
+}
+
+// A window runtime; nullptr (the test skips) when there is no display.
+std::unique_ptr<engine::Runtime> windowRuntime(const TempDir& dir, engine::SdlBackend** backend) {
+  if (!std::getenv("DISPLAY")) return nullptr;
+  engine::RuntimeConfig cfg;
+  cfg.documentsDir = dir.path() + "/documents";
+  cfg.tempDir = dir.path() + "/tmp";
+  auto b = std::make_unique<engine::SdlBackend>();
+  *backend = b.get();
+  try {
+    return std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(), std::move(b));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// Keeps a copy for a person to look at when TINDRAL_SHOT_DIR is set.
+void keep(const std::string& path) {
+  if (const char* d = std::getenv("TINDRAL_SHOT_DIR")) {
+    std::error_code ec;
+    std::filesystem::copy_file(path, std::string(d) + "/" + std::filesystem::path(path).filename().string(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+}
+
+// Share of pixels that differ by more than `tol` in some channel.
+double differing(const Png& a, const Png& b, int tol) {
+  long n = 0, diff = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x, ++n)
+      if (!near(a.at(x, y), b.at(x, y), tol)) ++diff;
+  return n ? static_cast<double>(diff) / static_cast<double>(n) : 1.0;
+}
+
+TEST(Screenshot, HeadlessDrawsTheSceneOffscreen) {
+  TempDir dir;
+  testing_support::TestEngine te;
+  buildScene(te.rt(), writePictures(dir.path()));
+  te.nextFrame();
+  std::string path = dir.path() + "/headless.png", err;
+  ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
+  keep(path);
+  checkScene(Png(path));
+}
+
+TEST(Screenshot, HeadlessAlertIsDrawnAboveADimmedScene) {
+  TempDir dir;
+  testing_support::TestEngine te;
+  buildScene(te.rt(), writePictures(dir.path()));
+  te.rt().native().showAlert("Out of tokens", "Buy more in the store?", {"Later", "Store"}, nullptr);
+  te.nextFrame();
+  std::string path = dir.path() + "/headless-alert.png", err;
+  ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
+  keep(path);
+  Png png(path);
+  EXPECT_TRUE(near(png.content(5, 300), {31, 46, 61, 255})) << str(png.content(5, 300));
+  EXPECT_TRUE(near(png.content(30, 240), {247, 247, 247, 255})) << str(png.content(30, 240));
+}
+
+TEST(Screenshot, WriteFailsWithAMessage) {
+  testing_support::TestEngine te;
+  std::string err;
+  EXPECT_FALSE(te.rt().backend().screenshot(te.rt(), "/nonexistent-dir/x.png", &err));
+  EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos) << err;
+}
+
+TEST(Screenshot, WindowDrawsTheSameSceneAsHeadless) {
+  TempDir dir;
+  engine::SdlBackend* backend = nullptr;
+  auto rt = windowRuntime(dir, &backend);
+  if (!rt) GTEST_SKIP() << "no display";
+  Pictures pics = writePictures(dir.path());
+  buildScene(*rt, pics);
+  rt->native().showAlert("Out of tokens", "Buy more in the store?", {"Later", "Store"}, nullptr);
+  rt->step();
+  rt->step();
+  std::string sdlPath = dir.path() + "/window-alert.png", err;
+  ASSERT_TRUE(rt->backend().screenshot(*rt, sdlPath, &err)) << err;
+  keep(sdlPath);
+  Png withAlert(sdlPath);
+  ASSERT_TRUE(withAlert.ok());
+  // The buttons: their labels are blue, and a click on the second one answers the alert.
+  const auto& buttons = backend->overlays()->alertButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  int blue = 0;
+  for (double y = buttons[1].yMin; y < buttons[1].yMax; y += 0.5)
+    for (double x = buttons[1].xMin; x < buttons[1].xMax; x += 0.5) {
+      Rgba c = withAlert.content(x, y);
+      if (c.b > 200 && c.r < 100) ++blue;
+    }
+  EXPECT_GT(blue, 40);
+  EXPECT_TRUE(near(withAlert.content(30, 240), {247, 247, 247, 255})) << str(withAlert.content(30, 240));
+
+  rt->native().cancelAlert(rt->native().currentAlert());
+  rt->step();
+  std::string plain = dir.path() + "/window.png";
+  ASSERT_TRUE(rt->backend().screenshot(*rt, plain, &err)) << err;
+  keep(plain);
+  Png sdlShot(plain);
+  checkScene(sdlShot);
+
+  testing_support::TestEngine te;
+  buildScene(te.rt(), pics);
+  te.nextFrame();
+  std::string headless = dir.path() + "/headless-compare.png";
+  ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), headless, &err)) << err;
+  EXPECT_LT(differing(sdlShot, Png(headless), 40), 0.01);
+}
+
+}  // namespace

@@ -46,6 +46,8 @@ Runtime::Runtime(RuntimeConfig cfg, std::unique_ptr<Clock> clock, std::unique_pt
     std::fprintf(stderr, "tindral: uncaught error: %s\n", what.c_str());
     requestExit(70);
   };
+  // The game's font names resolve through the resource folder's mapping, when it has one.
+  fonts_->loadMapping(files_.path("content/fonts.json", BaseDir::resource));
   audio_ = backend_->makeAudio();
   backend_->attach(*this);
 }

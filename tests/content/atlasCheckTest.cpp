@@ -107,8 +107,9 @@ TEST_F(AtlasCheck, ModulesDecodeAndFamiliesResolveToTheirSheets) {
     ASSERT_TRUE(s.module.is_object()) << name;
     ASSERT_NE(s.image, nullptr) << name << ": " << s.module.value("image", std::string());
     EXPECT_EQ(s.module["image"], "content/atlasses/" + name + ".png");
-    EXPECT_LE(s.image->w, 2048) << name;
-    EXPECT_LE(s.image->h, 2048) << name;
+    // Every sheet fits a 1024 x 1024 texture.
+    EXPECT_LE(s.image->w, 1024) << name;
+    EXPECT_LE(s.image->h, 1024) << name;
   }
   EXPECT_EQ(sheet("pallixBackgroundSheet").module["durationScale"], 500);
   for (const std::string& m : kMainModules) EXPECT_EQ(sheet(m).module["durationScale"], 1000) << m;

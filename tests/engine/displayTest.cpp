@@ -119,3 +119,15 @@ TEST(Display, LetterboxMetrics) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Display, FontNamesResolveThroughTheResourceMapping) {
+  TestEngine te;  // the built resources carry content/fonts.json
+  EXPECT_NE(te.rt().fonts().pathFor("HelveticaNeueLTStd-BdCn").find("DejaVuSansCondensed-Bold"), std::string::npos);
+  testing_support::TempDir empty;
+  TestEngine bare({}, empty.path());
+  EXPECT_NE(bare.rt().fonts().pathFor("HelveticaNeueLTStd-BdCn").find("DejaVuSans.ttf"), std::string::npos);
+}
+
+}  // namespace

@@ -33,6 +33,8 @@
 // frames are trimmed to their art; a frame without art is a 1 x 1 rectangle at offset (0, 0)
 // on a clear pixel that all empty frames of a sheet share. Sequences play once and last
 // frameCount / frameRate * durationScale ms. Set names are unique within a family.
+// Frames are packed with stb_rect_pack into one image per sheet, 1024 x 1024 at most where
+// they fit (today all do), never more than 2048 x 2048; the image is cropped to what is used.
 //
 // The output is deterministic: the same generator writes the same bytes.
 #include <cstdio>

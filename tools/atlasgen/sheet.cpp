@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -111,6 +112,28 @@ bool drawAnimFrame(const SetSpec& spec, const AnimSpec& anim, int n, Frame& f) {
   return true;
 }
 
+// One skyline packing of `rects` into w x h. `whole` lets the packer sort them itself, else
+// they go in one by one in the given order. Transposed, the skyline grows from the left
+// instead of from the top; the result is turned back, the frames themselves never rotate.
+bool packOnce(std::vector<stbrp_rect>& rects, int w, int h, int heuristic, bool transposed, bool whole) {
+  if (transposed) {
+    std::swap(w, h);
+    for (auto& r : rects) std::swap(r.w, r.h);
+  }
+  std::vector<stbrp_node> nodes(static_cast<std::size_t>(w));
+  stbrp_context ctx;
+  stbrp_init_target(&ctx, w, h, nodes.data(), w);
+  stbrp_setup_heuristic(&ctx, heuristic);
+  bool packed = true;
+  if (whole)
+    packed = stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) != 0;
+  else
+    for (auto& r : rects) packed = packed && stbrp_pack_rects(&ctx, &r, 1) != 0;
+  if (transposed)
+    for (auto& r : rects) std::swap(r.w, r.h), std::swap(r.x, r.y);
+  return packed;
+}
+
 // Packs the stored parts into the smallest allowed sheet; trimmed parts get a clear pixel
 // to their right and below so that filtering never picks up a neighbour (stills carry
 // their own clear margin). Empty frames share one clear pixel.
@@ -122,30 +145,68 @@ bool pack(std::vector<Frame>& frames, int& sheetW, int& sheetH, int& emptyX, int
     int pad = f.trimmed ? 1 : 0;
     rects.push_back({static_cast<int>(i), f.cw + pad, f.ch + pad, 0, 0, 0});
   }
-  rects.push_back({-1, 1, 1, 0, 0, 0});
+  bool anyEmpty = std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return !f.pixels; });
+  if (anyEmpty) rects.push_back({-1, 1, 1, 0, 0, 0});
+
+  // Orders in which to offer the rectangles to the skyline: the packer's own (by height), a few
+  // plain sorts, then the area order shaken by a fixed-seed generator. The tightest packing of
+  // the smallest sheet size that takes them all wins; the search is deterministic.
+  using Order = bool (*)(const stbrp_rect&, const stbrp_rect&);
+  const Order sorts[] = {
+      [](const stbrp_rect& a, const stbrp_rect& b) { return a.w * a.h > b.w * b.h; },
+      [](const stbrp_rect& a, const stbrp_rect& b) { return a.w > b.w || (a.w == b.w && a.h > b.h); },
+      [](const stbrp_rect& a, const stbrp_rect& b) { return std::max(a.w, a.h) > std::max(b.w, b.h); },
+      [](const stbrp_rect& a, const stbrp_rect& b) { return a.w + a.h > b.w + b.h; },
+  };
+  std::vector<std::vector<stbrp_rect>> orders;
+  for (Order o : sorts) {
+    orders.push_back(rects);
+    std::stable_sort(orders.back().begin(), orders.back().end(), o);
+  }
+  std::uint32_t seed = 12345;
+  for (int k = 0; k < 1000; ++k) {
+    std::vector<stbrp_rect> o = orders[static_cast<std::size_t>(k) % std::size(sorts)];
+    std::uint32_t odds = 24 + 40 * static_cast<std::uint32_t>(k % 4);  // of 256
+    for (std::size_t i = 0; i + 1 < o.size(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      if ((seed >> 24) < odds) std::swap(o[i], o[std::min(o.size() - 1, i + 1 + (seed >> 8) % 3)]);
+    }
+    orders.push_back(std::move(o));
+  }
+
   const int sizes[][2] = {{1024, 1024}, {1024, 2048}, {2048, 2048}};
   for (auto [w, h] : sizes) {
-    for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
-      std::vector<stbrp_node> nodes(static_cast<std::size_t>(w));
-      stbrp_context ctx;
-      stbrp_init_target(&ctx, w, h, nodes.data(), w);
-      stbrp_setup_heuristic(&ctx, heuristic);
-      std::vector<stbrp_rect> trial = rects;
-      if (!stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size()))) continue;
+    std::vector<stbrp_rect> best;
+    long long bestArea = 0;
+    auto consider = [&](std::vector<stbrp_rect>& trial) {
       int usedW = 0, usedH = 0;
-      for (const auto& r : trial) {
-        usedW = std::max(usedW, r.x + r.w);
-        usedH = std::max(usedH, r.y + r.h);
-        if (r.id < 0) {
-          emptyX = r.x, emptyY = r.y;
-        } else {
-          frames[static_cast<std::size_t>(r.id)].tx = r.x;
-          frames[static_cast<std::size_t>(r.id)].ty = r.y;
+      for (const auto& r : trial) usedW = std::max(usedW, r.x + r.w), usedH = std::max(usedH, r.y + r.h);
+      long long area = static_cast<long long>(usedW) * usedH;
+      if (best.empty() || area < bestArea) best = trial, bestArea = area;
+    };
+    for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
+      for (bool transposed : {false, true}) {
+        std::vector<stbrp_rect> trial = rects;
+        if (packOnce(trial, w, h, heuristic, transposed, true)) consider(trial);
+        for (const auto& order : orders) {
+          trial = order;
+          if (packOnce(trial, w, h, heuristic, transposed, false)) consider(trial);
         }
       }
-      sheetW = usedW, sheetH = usedH;
-      return true;
     }
+    if (best.empty()) continue;
+    sheetW = sheetH = 0;
+    for (const auto& r : best) {
+      sheetW = std::max(sheetW, r.x + r.w);
+      sheetH = std::max(sheetH, r.y + r.h);
+      if (r.id < 0) {
+        emptyX = r.x, emptyY = r.y;
+      } else {
+        frames[static_cast<std::size_t>(r.id)].tx = r.x;
+        frames[static_cast<std::size_t>(r.id)].ty = r.y;
+      }
+    }
+    return true;
   }
   return false;
 }

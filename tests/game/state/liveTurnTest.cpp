@@ -107,7 +107,9 @@ TEST_F(Steps, FoundWordScoresLettersAndTheWordOnce) {
   enterTurn();
   guess("CRATE");
   settle();
-  guess("CRANE");
+  typeRow("CRANE");
+  auto m = screen.mark();
+  state->confirm();
   // Row 2: only column 4 is new (250), plus round 1's word score.
   EXPECT_EQ(state->score(), 600 + 250 + 100);
   EXPECT_EQ(tapi.events.back(), "onWordFound CRANE 2");
@@ -115,11 +117,20 @@ TEST_F(Steps, FoundWordScoresLettersAndTheWordOnce) {
   EXPECT_TRUE(rec.isWordFound);
   EXPECT_FALSE(rec.isWordMiss);
   EXPECT_FALSE(rec.huntedData);
-  EXPECT_EQ(screen.lastRecordRow, 2);
   settle();
   EXPECT_EQ(ads.calls, (Lines{"afterAttempt 1", "afterWord 1"}));
+  // N was the last letter to hint: revealing it dims the hint slot.
+  EXPECT_EQ(screen.since(m),
+            (Lines{"setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R", "setKeyInitial A",
+                   "removeKeyNumber A", "setKeyInitial N", "removeKeyNumber N", "disablePowerUpSlot 1",
+                   "setKeyInitial E", "removeKeyNumber E", "disablePowerUpSlot 1", "setCursorVisible false",
+                   "blockInputs", "onWordRenderData 2", "onDoRender", "enablePowerUpSlot 1", "enablePowerUpSlot 2",
+                   "disableConfirm", "hideClueWord", "clearGrid", "disableConfirm", "moveCursor 1 1",
+                   "setCursorVisible true", "updateScoreCursor 1 1", "resetKeyboardState", "enableSkip",
+                   "onStateChanged 13 950", "setKeyInitial L", "removeKeyNumber L", "drawFreeLetter L 1 1",
+                   "setKeyInitial L", "removeKeyNumber L", "drawFreeLetter L 5 1", "moveCursor 2 1",
+                   "setCursorVisible true", "setScoreCursorVisible true", "unblockInputs"}));
   EXPECT_EQ(state->hunted(), "LEVEL");
-  EXPECT_TRUE(screen.has("onStateChanged 13 950"));
 }
 
 class Misses : public LiveTurn, public ::testing::WithParamInterface<bool> {};
@@ -130,14 +141,28 @@ TEST_P(Misses, SixthMissShowsTheWordAndReportsIt) {
   addRound();
   me->hasAds = true;
   enterTurn();
-  const Lines wrong = {"CLOTH", "CHAIR", "CHOSE", "CAUSE", "CURVE", "CRIME"};
-  for (std::size_t i = 0; i < wrong.size(); ++i) {
-    guess(wrong[i]);
+  const Lines wrong = {"CLOTH", "CHAIR", "CHOSE", "CAUSE", "CURVE"};
+  for (const auto& w : wrong) {
+    guess(w);
     settle();
-    if (i == 4) {
-      EXPECT_EQ(screen.only("onLastTry"), Lines{"onLastTry 6"});
-    }
   }
+  EXPECT_EQ(screen.only("onLastTry"), Lines{"onLastTry 6"});
+  typeRow("CRIME");
+  auto m = screen.mark();
+  state->confirm();
+  settle();
+  const Lines render = {"setCursorVisible false", "blockInputs", "onWordRenderData 6", "onDoRender"};
+  Lines expected = {"setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R",
+                    "setKeyInitial E", "removeKeyNumber E"};
+  if (!noAnimations) expected.insert(expected.end(), render.begin(), render.end());
+  for (const char* line : {"enablePowerUpSlot 1", "enablePowerUpSlot 2", "disableConfirm", "hideClueWord", "clearGrid",
+                           "disableConfirm", "moveCursor 1 1", "setCursorVisible true", "updateScoreCursor 1 1",
+                           "resetKeyboardState", "enableSkip", "onStateChanged 9 300"})
+    expected.push_back(line);
+  auto after = screen.since(m);
+  ASSERT_GE(after.size(), expected.size());
+  after.resize(expected.size());
+  EXPECT_EQ(after, expected);
   EXPECT_EQ(tapi.events.back(), "onWordMissed CRANE");
   EXPECT_EQ(state->hunted(), "LEVEL");
   EXPECT_EQ(state->attemptsLeft(), 9);
@@ -172,10 +197,17 @@ TEST_F(Steps, FifteenthAttemptEndsTheRoundOnceItsSaveIsConfirmed) {
   EXPECT_TRUE(screen.has("disableSkip"));
   EXPECT_EQ(screen.only("onLastTry"), Lines{"onLastTry 1"});
   server.clearCalls();
-  guess("CRANE");
+  typeRow("CRANE");
+  auto m = screen.mark();
+  state->confirm();
   EXPECT_TRUE(screen.lastRecord->isRoundEnded);
   EXPECT_TRUE(screen.lastRecord->huntedData);
   settle();
+  EXPECT_EQ(screen.since(m),
+            (Lines{"clearDupTextGroup", "setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R",
+                   "setKeyInitial A", "removeKeyNumber A", "setKeyInitial E", "removeKeyNumber E",
+                   "setCursorVisible false", "blockInputs", "onWordRenderData 1", "onDoRender", "setKeyNotInWord N",
+                   "disableSkip", "onStateChanged 0 90", "unblockInputs", "disableKeyboard"}));
   EXPECT_TRUE(ads.calls.empty());  // no hook after the round's last row
   EXPECT_EQ(server.calls(), (Lines{"saveAttempt 15 CRATE CRANE", "getPlayerProfile"}));
   EXPECT_EQ(busy, 1);
@@ -186,7 +218,7 @@ TEST_F(Steps, FifteenthAttemptEndsTheRoundOnceItsSaveIsConfirmed) {
   EXPECT_EQ(busy, 1);
   server.answer("saveAttempt");
   te.runFor(500);
-  EXPECT_EQ(screen.count("onEndGame"), 1);
+  EXPECT_EQ(Lines(screen.calls.end() - 2, screen.calls.end()), (Lines{"activateKeyboard", "onEndGame"}));
   EXPECT_EQ(busy, 0);
   EXPECT_EQ(nudgesReset, 1);
   EXPECT_EQ(Lines(tapi.events.end() - 3, tapi.events.end()), (Lines{"onWordMissed CRATE", "onRoundEnded", "onGameEnded"}));

@@ -53,7 +53,8 @@ bool savePng(SDL_Surface* s, const std::string& path, std::string* error) {
 
 bool screenshotOffscreen(Runtime& rt, const std::string& path, std::string* error) {
   const ScreenMetrics& m = rt.screen();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888 is the software renderer's own format: its blits into it are the fast ones.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     setError(error, "cannot make a surface");
     return false;

@@ -17,7 +17,7 @@ class Offscreen {
  public:
   explicit Offscreen(engine::Runtime& rt)
       : rt_(rt),
-        surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32)),
+        surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888)),
         sdl_(SDL_CreateSoftwareRenderer(surface_)),
         r_(std::make_unique<engine::render::Renderer>(sdl_, rt.images(), rt.fonts())) {}
   ~Offscreen() {

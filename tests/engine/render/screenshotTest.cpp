@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/overlays/overlayView.h"
@@ -165,6 +166,42 @@ TEST(Screenshot, WindowDrawsTheSameSceneAsHeadless) {
   std::string headless = dir.path() + "/headless-compare.png";
   ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), headless, &err)) << err;
   EXPECT_LT(differing(sdlShot, Png(headless), 40), 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screenshot, NativeViewsAndTheBusyIndicator) {
+  TempDir dir;
+  testing_support::TestEngine te;
+  buildScene(te.rt(), writePictures(dir.path()));
+  auto field = te.rt().native().newTextField(50, 250, 220, 36);
+  field->fontSize = 18;
+  field->setText("player-one");
+  te.rt().native().setKeyboardFocus(field);
+  std::ofstream(dir.path() + "/help.html")
+      << "<h1>How to play</h1><p>Find the hidden <b>five-letter</b> word in six tries. "
+         "Letters in place turn green, letters elsewhere turn yellow.</p><p><a href='more.html'>More help</a></p>";
+  auto view = te.rt().native().newWebView(160, 380, 290, 150);
+  view->requestFile("help.html", dir.path());
+  te.runFor(100);
+  te.rt().native().setActivityIndicator(true);
+  std::string path = dir.path() + "/native-views.png", err;
+  ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
+  keep(path);
+  Png png(path);
+  EXPECT_TRUE(near(png.content(265, 268), {255, 255, 255, 255})) << "the field's box: " << str(png.content(265, 268));
+  int dark = 0, link = 0;
+  for (int y = 2 * 305; y < 2 * 455; ++y)
+    for (int x = 2 * 15; x < 2 * 305; ++x) {
+      Rgba c = png.at(x, y);
+      if (c.r < 60 && c.g < 60 && c.b < 60) ++dark;
+      if (c.b > 200 && c.r < 60) ++link;
+    }
+  EXPECT_GT(dark, 500) << "the page's text";
+  EXPECT_GT(link, 50) << "its link";
+  EXPECT_TRUE(near(png.content(160 - 30, 240 - 30), {18, 27, 36, 255}, 12)) << "the spinner's backing: " << str(png.content(130, 210));
 }
 
 }  // namespace

@@ -54,8 +54,14 @@ void SdlBackend::attach(Runtime& rt) {
   window_ = SDL_CreateWindow("Tindral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  sdl_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (!software) sdl_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!sdl_) {
+    // Drawn in memory: the window gets the pixels straight, not through an OpenGL texture.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdl_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   keepLibrariesForLeakReports();
   int ow = w, oh = h;
@@ -107,9 +113,11 @@ void SdlBackend::key(Runtime& rt, const SDL_KeyboardEvent& e, bool down) {
   if (e.repeat) return;
   std::string name = keyNameFor(k);
   if (name.empty()) return;
-  if (name == "back" && rt.native().currentAlert()) {
+  if (!down && swallowed_.erase(k)) return;  // its press went to an alert
+  if (name == "back" && down && rt.native().currentAlert()) {
     // As on a phone, back closes the alert on top.
-    if (down) rt.native().cancelAlert(rt.native().currentAlert());
+    rt.native().cancelAlert(rt.native().currentAlert());
+    swallowed_.insert(k);
     return;
   }
   bool handled = rt.dispatchKey({name, down ? "down" : "up"});

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,7 @@ class SdlBackend : public Backend {
   bool exitSent_ = false;
   bool textInput_ = false;
   std::map<long long, int> fingers_;  // SDL finger ids to touch ids
+  std::set<int> swallowed_;           // keys whose release the app must not see
 };
 
 }  // namespace engine

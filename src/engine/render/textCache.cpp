@@ -77,7 +77,8 @@ const TextCache::Entry* TextCache::get(const Text& text, double scale) {
   auto it = entries_.find(&text);
   if (it != entries_.end()) {
     Entry& e = it->second;
-    if (sameOwner(e.owner, owner) && e.revision == text.revision() && e.scale == scale)
+    if (sameOwner(e.owner, owner) && e.revision == text.revision() && e.scale == scale &&
+        e.align == static_cast<int>(text.options().align))
       return e.tex ? &e : nullptr;
     if (e.tex) SDL_DestroyTexture(e.tex);
     entries_.erase(it);
@@ -86,6 +87,7 @@ const TextCache::Entry* TextCache::get(const Text& text, double scale) {
   e.owner = owner;
   e.revision = text.revision();
   e.scale = scale;
+  e.align = static_cast<int>(text.options().align);
   if (hasInk(text)) {
     ++rasterisations_;
     if (SDL_Surface* s = rasterise(text, fonts_, scale)) {

@@ -21,6 +21,7 @@ class TextCache {
     std::weak_ptr<const DisplayObject> owner;
     unsigned revision = 0;
     double scale = 0;
+    int align = 0;  // alignment is set without a new revision
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;  // texture pixels
   };

@@ -63,6 +63,9 @@ TEST(RenderCache, AnUnchangedTextIsNeverRasterisedAgain) {
   out.frame();
   out.frame();
   EXPECT_EQ(out.r().stats().textRasterisations, 61);
+  texts[8]->setAlign(engine::TextAlign::right);  // lines sit elsewhere: new pixels
+  out.frame();
+  EXPECT_EQ(out.r().stats().textRasterisations, 62);
 
   texts[7]->removeSelf();
   texts[7].reset();

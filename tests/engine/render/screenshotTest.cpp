@@ -43,6 +43,8 @@ const Expect kScene[] = {
     {"scaled group", 218, 138, kRed},
     {"scaled group edge", 222, 130, kBg},
     {"below the text", 60, 260, kBg},
+    {"masked group: the disc sits on the picture's middle", 220, 320, kBlue},
+    {"masked group: the picture's corner is cut", 202, 302, kBg},
 };
 
 void checkScene(const Png& png) {

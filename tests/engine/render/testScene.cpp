@@ -72,6 +72,13 @@ void buildScene(engine::Runtime& rt, const Pictures& p) {
   o.text = "Tindral";
   o.fontSize = 24;
   rt.newText(nullptr, o, 20, 200);
+  // An avatar as the sprite kit makes one: a group whose picture hangs from its origin,
+  // masked with the mask moved onto the picture's middle.
+  auto avatar = rt.newGroup();
+  avatar->x = 200;
+  avatar->y = 300;
+  rt.newImage(avatar.get(), p.blue, 0, 0);
+  avatar->mask = engine::Mask{p.mask, 20, 20, 1, 1};
 }
 
 Png::Png(const std::string& path) {

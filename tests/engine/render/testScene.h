@@ -23,7 +23,8 @@ Pictures writePictures(const std::string& dir);
 // image at (20,20); the blue image masked round at (100,20); frame A rotated 90 degrees
 // centred at (60,120); frame B mirrored centred at (140,120); a half-transparent rounded
 // white rect at (200,20) 80x40 radius 10; a group at (200,120) scaled 2 holding a red
-// 10x10 rect; the white text "Tindral" (size 24) at (20,200).
+// 10x10 rect; the white text "Tindral" (size 24) at (20,200); a group at (200,300) holding
+// the blue image at its origin, masked with the mask offset by (20,20).
 void buildScene(engine::Runtime& rt, const Pictures& p);
 
 // RGBA of the picture at a device pixel.

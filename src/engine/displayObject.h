@@ -54,7 +54,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual Bounds localBounds() const = 0;
 
   // Moves the reference point without moving the object on screen: x and y change.
-  void setReferencePoint(ReferencePoint rp);
+  // Virtual so objects with a reference of their own (sprite registration points) notice.
+  virtual void setReferencePoint(ReferencePoint rp);
   ReferencePoint referencePoint() const { return ref_; }
   // The point of the object's own coordinates that sits at (x, y) in the parent.
   virtual Point referenceOffset() const;

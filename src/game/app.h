@@ -29,6 +29,8 @@ class Profiler;
 class ActivityIndicatorManager;
 class NativeWrapper;
 class NotificationController;
+class Storyboard;
+class AtlasManager;
 class GameStateModule;
 namespace data {
 class PlayerDataModule;
@@ -96,6 +98,8 @@ class App {
   GameStateModule& gameState();
 
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
+  Storyboard& storyboard();
+  AtlasManager& atlasManager();
 
   // --- online services (network/, plugins/, store/, discovery/)
 

@@ -64,7 +64,14 @@ int main(int argc, char** argv) {
   if (cl->frames) clock = std::make_unique<engine::VirtualClock>();
   else clock = std::make_unique<engine::RealClock>();
 
-  engine::Runtime rt(cfg, std::move(clock), std::move(backend));
+  std::unique_ptr<engine::Runtime> runtime;
+  try {
+    runtime = std::make_unique<engine::Runtime>(cfg, std::move(clock), std::move(backend));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tindral: cannot start: %s\n", e.what());
+    return 1;
+  }
+  engine::Runtime& rt = *runtime;
   int code = 0;
   {
     game::App app(rt);

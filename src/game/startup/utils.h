@@ -11,10 +11,31 @@
 #include "engine/shapes.h"
 #include "startup/debugText.h"
 #include "startup/fonts.h"
+#include "closure/cmd.h"
+#include "engine/widgets/buttonWidget.h"
+#include "storyboard/sceneOptions.h"
+
+namespace engine::sprite {
+class SpriteButton;
+}
 
 namespace game {
 
 class App;
+
+// Left, top, width and height of a layout element in content units.
+struct VaneBounds {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+struct TemplateButtonOptions {
+  double cornerRadius = 0;
+  std::string id;
+};
+// Each given value replaces the one measured from the kit button.
+struct VaneButtonOptions {
+  std::optional<double> x, y, w, h;
+  double cornerRadius = 0;
+};
 
 // The services every module leans on: category logging, the native error log line, debug
 // texts, the one-alert slot, the module's own assertion, small display services and the
@@ -98,9 +119,64 @@ class Utils {
   const std::string& getVersion();
   bool isDevBuild();
 
-  // --- scene change entry points (gotoScene, delayedGotoScene)
+  // --- scene change entry points (gotoScene, delayedGotoScene)       utilsScene.cpp
+  // The change as a command that reads the options record when it runs (so a record changed
+  // before then changes the change); with `immediate` the change happens now and the
+  // command given back is empty.
+  Command gotoScene(const std::string& sceneName, std::shared_ptr<const SceneOptions> options);
+  Command gotoScene(const std::string& sceneName, const SceneOptions& options = {});
+  // Runs the change command of gotoScene by a timer after `ms`.
+  void delayedGotoScene(double ms, const std::string& sceneName, std::shared_ptr<const SceneOptions> options);
+  void delayedGotoScene(double ms, const std::string& sceneName, const SceneOptions& options = {});
 
-  // --- text, time, URL, bounds and button helpers
+  // --- text, time, URL, bounds and button helpers                    utilsText.cpp, utilsButtons.cpp
+  // The time-since text of the string table for that many elapsed seconds.
+  std::string getTimeString(double seconds) const;
+  // Texts are UTF-8; lengths and cuts count characters, never splitting one.
+  static std::size_t characterCount(const std::string& text);
+  static std::string firstCharacters(const std::string& text, std::size_t n);
+  // The first maxLength - 2 characters and "..." when the text is longer than maxLength.
+  static std::string trimString(const std::string& text, std::size_t maxLength);
+  // Shortens the text in place, ending it with "...", so that it fits maxWidth.
+  static void trimDisplayTextToLength(engine::Text& text, double maxWidth);
+  // The text before its first blank or punctuation character.
+  static std::string getFirstWord(const std::string& text);
+  // The text after its last blank ("" when it ends with one); an absent text asserts.
+  std::optional<std::string> getLastWord(const std::optional<std::string>& text);
+  static int letterCount(const std::string& letter, const std::string& text);
+  static bool isAsciiLetter(const std::string& character);
+  // Whether the first place the suffix occurs ends the text.
+  static bool stringEndsWith(const std::string& text, const std::string& suffix);
+  static std::optional<std::string> url_encode(const std::optional<std::string>& text);
+  static std::optional<std::string> url_decode(const std::optional<std::string>& text);
+  // Replaces [serverurl], [zone], [lang], [platform] and [purchaseType]; other bracketed
+  // names stay. The values are read at every call.
+  std::string replaceURLSwitches(const std::string& address);
+  // The network client tells where the game server is ([serverurl]); until then the switch
+  // stays as it is.
+  void setServerURLProvider(std::function<std::string()> provider) { serverURL_ = std::move(provider); }
+  // "<0a1b 2c3d>" -> "%0a%1b%2c%3d".
+  static std::string encodeReceipt(const std::string& receipt);
+  // The largest multiple of 0.01 not above x.
+  static double roundTwoDigits(double x);
+  double getDiskFreeSizeInMegabytes();
+  // A layout element's left, top, width and height in content units (layouts are drawn at
+  // half scale): x and y halved and rounded up, the frame's size halved and rounded down.
+  static VaneBounds getVaneBounds(const engine::DisplayObject& element);
+  static bool withinBounds(double x, double y, const engine::Bounds& bounds);
+  // An invisible touch area (the engine's button widget) with its top-left corner at (x, y).
+  engine::ButtonWidgetPtr createTemplateButton(double x, double y, double w, double h,
+                                               const TemplateButtonOptions& options = {});
+  // A touch area over a layout's kit button that drives the button and moves its label: a
+  // press shows the down state and moves the label 2 units down; a release after it restores
+  // both, runs `onRelease` and plays "Softkey"; a touch that leaves restores them and does
+  // nothing more. The caller inserts the result above the layout.
+  engine::ButtonWidgetPtr createVaneButtonWrapper(const std::shared_ptr<engine::sprite::SpriteButton>& button,
+                                                  const engine::DisplayObjectPtr& label, Command onRelease = {},
+                                                  const VaneButtonOptions& options = {});
+  // A module name ("content.layouts.mainMenu") as a resource file ("content/layouts/mainMenu"
+  // + extension); empty for a name that is not a plain dotted path.
+  static std::string moduleFile(const std::string& moduleName, const std::string& extension);
 
  private:
   void showAssertAlert(const std::string& message);
@@ -119,6 +195,8 @@ class Utils {
   std::deque<std::string> assertQueue_;
   // version
   std::optional<std::string> version_;
+  // URL switches
+  std::function<std::string()> serverURL_;
 };
 
 }  // namespace game

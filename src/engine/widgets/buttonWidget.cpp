@@ -1,0 +1,55 @@
+#include "engine/widgets/buttonWidget.h"
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+std::shared_ptr<ButtonWidget> ButtonWidget::create(Runtime& rt, const Options& o, Group* parent) {
+  std::shared_ptr<ButtonWidget> b(new ButtonWidget());
+  b->rt_ = &rt;
+  b->id_ = o.id;
+  b->default_ = o.defaultColor;
+  b->over_ = o.overColor;
+  b->face_ = Rect::create(b.get(), o.left, o.top, o.width, o.height, o.cornerRadius);
+  b->face_->fill = o.defaultColor;
+  std::weak_ptr<DisplayObject> weak = b;
+  b->addTouchListener([weak](TouchEvent& e) {
+    auto self = std::static_pointer_cast<ButtonWidget>(weak.lock());
+    return self ? self->onTouch(e) : false;
+  });
+  if (parent) parent->insert(b);
+  return b;
+}
+
+bool ButtonWidget::inside(double x, double y) const { return face_->hitsOwnGeometry({x, y}); }
+
+bool ButtonWidget::onTouch(TouchEvent& e) {
+  if (isRemoved()) return false;
+  auto keep = shared_from_this();
+  Event ev{"", e.x, e.y, this};
+  if (e.phase == TouchPhase::began) {
+    if (pressed_) return true;
+    pressed_ = true;
+    touchId_ = e.id;
+    rt_->setFocus(keep, e.id);
+    face_->fill = over_;
+    ev.phase = "press";
+  } else {
+    if (!pressed_ || e.id != touchId_) return false;
+    bool in = inside(e.x, e.y);
+    if (e.phase == TouchPhase::moved) {
+      face_->fill = in ? over_ : default_;
+      ev.phase = "moved";
+    } else {
+      pressed_ = false;
+      rt_->setFocus(nullptr, e.id);
+      face_->fill = default_;
+      ev.phase = e.phase == TouchPhase::ended && in ? "release" : "cancelled";
+    }
+  }
+  if (!onEvent) return true;
+  Handler h = onEvent;  // the handler may replace itself
+  return h(ev);
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "modules/modalPopup.h"
+
+#include "app.h"
+#include "audio/audio.h"
+#include "startup/utils.h"
+
+namespace game {
+
+void ModalPopup::build(const ModalPopupParams& params) {
+  BaseModule::build(params);
+  App& a = app();
+  const auto& screen = a.rt().screen();
+  curtain_ = engine::Rect::create(nullptr, screen.screenOriginX, screen.screenOriginY, a.utils().getFullscreenWidth(),
+                                  a.utils().getFullscreenHeight());
+  curtain_->setFillColor(0, 0, 0, 128 / 255.0);
+  curtain_->isHitTestable = true;
+  insert(curtain_);
+  popupGroup_ = engine::Group::create();
+  insert(popupGroup_);
+  LayoutParams lp;
+  lp.group = popupGroup_;
+  lp.layoutFile = params.layoutFile;
+  lp.atlasFile = params.atlasFile;
+  layout_ = LayoutModule::create(lp);
+  curtain_->toBack();
+}
+
+void ModalPopup::swallow(bool on) {
+  if (!curtain_) return;
+  if (on && !touchListener_) {
+    touchListener_ = curtain_->addTouchListener([](engine::TouchEvent&) { return true; });
+    tapListener_ = curtain_->addTapListener([](engine::TapEvent&) { return true; });
+  } else if (!on && touchListener_) {
+    curtain_->removeTouchListener(touchListener_);
+    curtain_->removeTapListener(tapListener_);
+    touchListener_ = tapListener_ = 0;
+  }
+}
+
+void ModalPopup::show() {
+  deferredHide_.cancel();  // a hide still finishing must not send the shown popup back
+  if (popupGroup_) popupGroup_->isVisible = true;
+  if (curtain_) curtain_->isVisible = true;
+  if (group_) group_->toFront();
+  swallow(true);
+}
+
+void ModalPopup::hide() {
+  if (popupGroup_) popupGroup_->isVisible = false;
+  if (curtain_) curtain_->isVisible = false;
+  deferredHide_.cancel();
+  std::weak_ptr<BaseModule> weak = weak_from_this();
+  deferredHide_ = app().rt().performWithDelay(1, [weak] {
+    auto self = std::static_pointer_cast<ModalPopup>(weak.lock());
+    if (!self) return;
+    if (self->group_ && !self->group_->isRemoved()) self->group_->toBack();
+    self->swallow(false);
+  });
+}
+
+void ModalPopup::removeSelf() {
+  if (layout_) layout_->removeSelf();
+  layout_.reset();
+  popupGroup_.reset();
+  curtain_.reset();
+  touchListener_ = tapListener_ = 0;
+  BaseModule::removeSelf();
+}
+
+void ModalPopup::wireButton(const std::string& buttonName, const engine::DisplayObjectPtr& label, Command action) {
+  auto b = layout_ ? layout_->button(buttonName) : nullptr;
+  if (!b) return;
+  std::weak_ptr<engine::DisplayObject> weakLabel = label;
+  double labelY = label ? label->y : 0;
+  std::weak_ptr<BaseModule> weak = weak_from_this();
+  b->onPress = [weakLabel, labelY](const engine::sprite::SpriteButton::Event&) {
+    if (auto l = weakLabel.lock()) l->y = labelY + 2;
+  };
+  b->onRelease = [weakLabel, labelY](const engine::sprite::SpriteButton::Event&) {
+    if (auto l = weakLabel.lock()) l->y = labelY;
+  };
+  b->onTap = [weak, action](const engine::sprite::SpriteButton::Event&) {
+    app().audio().play("Softkey");
+    if (action) action();
+    if (auto self = std::static_pointer_cast<ModalPopup>(weak.lock())) self->hide();
+  };
+}
+
+std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::string& slotName, const std::string& text,
+                                          const std::string& font, double size, const ColorList& color, bool centred) {
+  VaneBounds b = layout.getBounds(slotName, true);
+  App& a = app();
+  engine::Text::Options o;
+  o.text = text;
+  o.font = font;
+  o.fontSize = size;
+  std::shared_ptr<engine::Text> t;
+  if (centred) {
+    t = engine::Text::create(nullptr, a.rt().fontsPtr(), o);
+    t->x = b.x + b.w / 2;
+    t->y = b.y + b.h / 2;
+  } else {
+    o.boxWidth = b.w;
+    o.boxHeight = b.h;
+    t = engine::Text::create(nullptr, a.rt().fontsPtr(), o, b.x, b.y);
+  }
+  layout.insert(t);
+  a.utils().setTextColor(t, color);
+  return t;
+}
+
+}  // namespace game

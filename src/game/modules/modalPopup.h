@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "closure/cmd.h"
+#include "engine/shapes.h"
+#include "engine/timers.h"
+#include "modules/baseModule.h"
+#include "modules/layoutModule.h"
+#include "startup/fonts.h"
+
+namespace game {
+
+struct ModalPopupParams : ModuleParams {
+  std::string layoutFile;
+  std::string atlasFile = "content.atlasses.pallixSheet";
+};
+
+// The shape the popups share: a full-screen curtain, a popup group above it holding the
+// layout, show and hide. A popup is visible when create() returns (its owner hides it at
+// once). hide() takes effect at once; 1 ms later the popup's group goes to the back of its
+// parent and the curtain stops swallowing input, unless show() came first: a shown popup is
+// always in front and modal.
+class ModalPopup : public BaseModule {
+ public:
+  static std::shared_ptr<ModalPopup> create(const ModalPopupParams& params) {
+    return instantiate<ModalPopup>(params);
+  }
+
+  virtual void show();
+  virtual void hide();
+  bool isVisible() const { return popupGroup_ && popupGroup_->isVisible; }
+  // A popup with state of its own resets it here.
+  virtual void onExit() {}
+  void removeSelf() override;
+
+  const std::shared_ptr<LayoutModule>& layout() const { return layout_; }
+  const engine::GroupPtr& popupGroup() const { return popupGroup_; }
+  const std::shared_ptr<engine::Rect>& curtain() const { return curtain_; }
+  bool curtainSwallows() const { return touchListener_ != 0; }
+
+ protected:
+  friend struct ClassAccess;
+  ModalPopup() = default;
+  // Curtain, popup group and layout; derived popups then add their texts and buttons.
+  void build(const ModalPopupParams& params);
+  // The convention's button: a press moves the label 2 units down, a release moves it back,
+  // and a tap plays "Softkey", runs the action and hides the popup.
+  void wireButton(const std::string& buttonName, const engine::DisplayObjectPtr& label, Command action);
+
+  std::shared_ptr<engine::Rect> curtain_;
+  engine::GroupPtr popupGroup_;
+  std::shared_ptr<LayoutModule> layout_;
+
+ private:
+  void swallow(bool on);
+  engine::ListenerId touchListener_ = 0, tapListener_ = 0;
+  engine::TimerHandle deferredHide_;
+};
+
+// A text in a layout's text slot: centred on the slot as one line, or as a box of the slot's
+// size in which it wraps. It goes into the layout module above its half-scale group.
+std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::string& slotName, const std::string& text,
+                                          const std::string& font, double size, const ColorList& color, bool centred);
+
+}  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 
 #include "data/dictionarySingleton.h"
 #include "data/trie.h"
-#include "engine/runtime.h"
 
 namespace data = game::data;
 
@@ -20,21 +20,27 @@ namespace {
 
 struct Env {
   std::string dir;
-  std::unique_ptr<engine::Runtime> rt;
   Env() {
     dir = (std::filesystem::temp_directory_path() / ("tindral-fuzz-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir + "/tmp");
-    engine::RuntimeConfig cfg;
-    cfg.resourceDir = dir;
-    cfg.documentsDir = dir + "/documents";
-    cfg.tempDir = dir + "/tmp";
-    rt = std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(),
-                                           std::make_unique<engine::HeadlessBackend>());
   }
   ~Env() {
-    rt.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// A frame loop stepped by hand.
+struct Frames {
+  std::vector<std::function<bool()>> steps;
+  game::data::EachFrame each() {
+    return [this](std::function<bool()> step) { steps.push_back(std::move(step)); };
+  }
+  void next() {
+    auto now = std::move(steps);
+    steps.clear();
+    for (auto& s : now)
+      if (s()) steps.push_back(std::move(s));
   }
 };
 
@@ -77,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     (void)trie->isWord(content.substr(0, 7));
   }
 
-  auto async = data::Trie::newAsync(*e.rt, path);
-  for (int frames = 0; !async->isLoaded(); ++frames) {
-    if (frames > static_cast<int>(size) / 201 + 2) __builtin_trap();  // the load must end in time
-    e.rt->step();
+  Frames frames;
+  auto async = data::Trie::newAsync(frames.each(), path);
+  for (int n = 0; !async->isLoaded(); ++n) {
+    if (n > static_cast<int>(size) / 201 + 2) __builtin_trap();  // the load must end in time
+    frames.next();
   }
   for (std::size_t at = 0; at < content.size(); at += 7) (void)async->isWord(content.substr(at, 9));
 
@@ -88,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Downloads downloads;
   downloads.content = content;
   {
-    data::DictionarySingleton dict(*e.rt);
+    data::DictionarySingleton dict(e.dir + "/tmp", e.dir, frames.each());
     dict.init(monitor, downloads);
     monitor.listener();
     monitor.listener();

@@ -5,7 +5,6 @@
 
 #include "data/rules.h"
 #include "engine/files.h"
-#include "engine/runtime.h"
 
 namespace game::data {
 
@@ -81,9 +80,9 @@ std::unique_ptr<Trie> Trie::create(const std::string& path, LogFn log) {
   return t;
 }
 
-std::unique_ptr<Trie> Trie::newAsync(engine::Runtime& rt, const std::string& path, LogFn log) {
+std::unique_ptr<Trie> Trie::newAsync(const EachFrame& frames, const std::string& path, LogFn log) {
   auto t = std::make_unique<Trie>(std::move(log));
-  t->loadFileAsync(rt, path);
+  t->loadFileAsync(frames, path);
   return t;
 }
 
@@ -242,7 +241,7 @@ bool Trie::loadFile(const std::string& path) {
   return ok;
 }
 
-bool Trie::loadFileAsync(engine::Runtime& rt, const std::string& path) {
+bool Trie::loadFileAsync(const EachFrame& frames, const std::string& path) {
   reset();
   path_ = path;
   writeLog(log_, "GAMESTATE", "Async: Loading trie from path: " + path);
@@ -254,11 +253,10 @@ bool Trie::loadFileAsync(engine::Runtime& rt, const std::string& path) {
     writeLog(log_, "GAMESTATE", "Async: could not read file: " + path);
   load->lines = Lines(load->text);
   async_ = load;
-  auto id = std::make_shared<engine::ListenerId>(0);
   std::weak_ptr<AsyncLoad> weak = load;
-  *id = rt.addEnterFrameListener([&rt, weak, id](const engine::EnterFrameEvent&) {
+  frames([weak] {
     auto l = weak.lock();
-    if (!l || !l->trie->stepAsync()) rt.removeEnterFrameListener(*id);
+    return l && l->trie->stepAsync();
   });
   writeLog(log_, "GAMESTATE", "Async: loader callback added.");
   return true;

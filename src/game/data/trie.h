@@ -6,11 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/frameLoop.h"
 #include "data/modelLog.h"
-
-namespace engine {
-class Runtime;
-}
 
 namespace game::data {
 
@@ -30,13 +27,13 @@ class Trie {
   // is not exactly five letters A to Z.
   static std::unique_ptr<Trie> create(const std::string& path, LogFn log = {});
   // A trie that loads the file over the following frames, 201 lines a frame, unchecked.
-  static std::unique_ptr<Trie> newAsync(engine::Runtime& rt, const std::string& path, LogFn log = {});
+  static std::unique_ptr<Trie> newAsync(const EachFrame& frames, const std::string& path, LogFn log = {});
 
   bool isLoaded() const { return loaded_; }
   const std::string& path() const { return path_; }
   // The checked load; on failure the trie is left empty.
   bool loadFile(const std::string& path);
-  bool loadFileAsync(engine::Runtime& rt, const std::string& path);
+  bool loadFileAsync(const EachFrame& frames, const std::string& path);
   void addWord(std::string_view word);
   bool isWord(std::string_view word) const;
   // One line per node, a tab per level: the letter and its character code.

@@ -38,6 +38,9 @@ class MatchDataModule;
 class DictionarySingleton;
 }  // namespace data
 
+// The game screen's pieces.
+class Primitives;
+
 struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
   // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
@@ -100,6 +103,9 @@ class App {
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
   Storyboard& storyboard();
   AtlasManager& atlasManager();
+
+  // --- game screen (animations/)
+  Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
 

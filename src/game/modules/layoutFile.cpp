@@ -1,3 +1,4 @@
+// The builder of layout pieces; the JSON form of a piece is described in layoutFile.h.
 #include "modules/layoutFile.h"
 
 #include <cctype>

@@ -20,6 +20,8 @@ Storyboard::Storyboard(App& app) : app_(app) {}
 
 Storyboard::~Storyboard() {
   if (keyListener_) app_.rt().removeKeyListener(keyListener_);
+  // The stage's listeners (the input lock's) must not outlive the manager.
+  if (stage_) stage_->removeSelf();
 }
 
 void Storyboard::init() {

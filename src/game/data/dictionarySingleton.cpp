@@ -1,8 +1,7 @@
 #include "data/dictionarySingleton.h"
 
+#include <filesystem>
 #include <fstream>
-
-#include "engine/runtime.h"
 
 namespace game::data {
 
@@ -12,13 +11,17 @@ constexpr const char* kTutorialList = "content/tut_trie.txt";
 constexpr int kMaxReloads = 5;
 }  // namespace
 
-DictionarySingleton::DictionarySingleton(engine::Runtime& rt, LogFn log)
-    : rt_(rt), log_(std::move(log)), alive_(std::make_shared<DictionarySingleton*>(this)) {}
+DictionarySingleton::DictionarySingleton(std::string tempDir, std::string resourceDir, EachFrame frames, LogFn log)
+    : tempDir_(std::move(tempDir)),
+      resourceDir_(std::move(resourceDir)),
+      frames_(std::move(frames)),
+      log_(std::move(log)),
+      alive_(std::make_shared<DictionarySingleton*>(this)) {}
 
 DictionarySingleton::~DictionarySingleton() = default;
 
 void DictionarySingleton::init(Reachability& monitor, DictionaryDownloads& downloads) {
-  path_ = rt_.files().path(kFileName, engine::BaseDir::temporary);
+  path_ = (std::filesystem::path(tempDir_) / kFileName).string();
   monitor_ = &monitor;
   downloads_ = &downloads;
   std::weak_ptr<DictionarySingleton*> alive = alive_;
@@ -48,7 +51,7 @@ void DictionarySingleton::load() {
   isDownloading_ = true;
   std::weak_ptr<DictionarySingleton*> alive = alive_;
   downloads_->getDictionary(
-      rt_.files().dir(engine::BaseDir::temporary), kFileName,
+      tempDir_, kFileName,
       [alive] {
         if (auto self = alive.lock()) (*self)->_initTrie();
       },
@@ -69,7 +72,8 @@ void DictionarySingleton::_initTrie() {
     isDownloading_ = false;
     return;
   }
-  rt_.files().remove(kFileName, engine::BaseDir::temporary);
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
   if (reloads_ < kMaxReloads) {
     ++reloads_;
     load();
@@ -80,7 +84,7 @@ void DictionarySingleton::_initTrie() {
 }
 
 void DictionarySingleton::loadTutorialDictionary() {
-  tutTrie_ = Trie::newAsync(rt_, rt_.files().path(kTutorialList, engine::BaseDir::resource), log_);
+  tutTrie_ = Trie::newAsync(frames_, (std::filesystem::path(resourceDir_) / kTutorialList).string(), log_);
 }
 
 }  // namespace game::data

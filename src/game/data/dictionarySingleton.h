@@ -4,12 +4,9 @@
 #include <string_view>
 
 #include "data/dictionaryNetwork.h"
+#include "data/frameLoop.h"
 #include "data/modelLog.h"
 #include "data/trie.h"
-
-namespace engine {
-class Runtime;
-}
 
 namespace game {
 class App;
@@ -21,7 +18,8 @@ namespace game::data {
 // directory, loaded once the network has been seen reachable) and the tutorial word list.
 class DictionarySingleton {
  public:
-  DictionarySingleton(engine::Runtime& rt, LogFn log = {});
+  // `tempDir` holds the downloaded file; `resourceDir` the tutorial list.
+  DictionarySingleton(std::string tempDir, std::string resourceDir, EachFrame frames, LogFn log = {});
   explicit DictionarySingleton(App& app);
   ~DictionarySingleton();
   DictionarySingleton(const DictionarySingleton&) = delete;
@@ -53,7 +51,8 @@ class DictionarySingleton {
  private:
   void downloadFailed();
 
-  engine::Runtime& rt_;
+  std::string tempDir_, resourceDir_;
+  EachFrame frames_;
   LogFn log_;
   Reachability* monitor_ = nullptr;
   DictionaryDownloads* downloads_ = nullptr;

@@ -31,7 +31,9 @@ data::PlayerDataModule::PlayerDataModule(App& app)
 data::MatchDataModule::MatchDataModule(App& app)
     : MatchDataModule([&app]() -> PlayerDataModule& { return app.playerData(); }, app.rt().clock(), appLog(app)) {}
 
-data::DictionarySingleton::DictionarySingleton(App& app) : DictionarySingleton(app.rt(), appLog(app)) {}
+data::DictionarySingleton::DictionarySingleton(App& app)
+    : DictionarySingleton(app.rt().files().dir(engine::BaseDir::temporary),
+                          app.rt().files().dir(engine::BaseDir::resource), eachFrameOf(app.rt()), appLog(app)) {}
 
 data::PlayerDataModule& App::playerData() { return module<data::PlayerDataModule>(); }
 data::MatchDataModule& App::matchData() { return module<data::MatchDataModule>(); }

@@ -62,9 +62,8 @@ struct Dict {
   FakeMonitor monitor;
   FakeDownloads downloads;
   std::vector<std::string> log;
-  data::DictionarySingleton dict{eng.rt(), [this](const std::string& c, const std::string& t) {
-                                   log.push_back(c + ": " + t);
-                                 }};
+  data::DictionarySingleton dict{eng.tempDir(), TINDRAL_RESOURCE_DIR, data::eachFrameOf(eng.rt()),
+                                 [this](const std::string& c, const std::string& t) { log.push_back(c + ": " + t); }};
   explicit Dict(data::DictionaryDownloads* d = nullptr) { dict.init(monitor, d ? *d : downloads); }
   std::string file() const { return eng.tempDir() + "/trie"; }
   void putOnDisk(const std::string& content) { std::ofstream(file(), std::ios::binary) << content; }
@@ -161,7 +160,7 @@ TEST(Dictionary, CallbacksAfterTheServiceIsGoneDoNothing) {
   FakeDownloads downloads;
   testing_support::TestEngine eng;
   {
-    data::DictionarySingleton dict(eng.rt());
+    data::DictionarySingleton dict(eng.tempDir(), TINDRAL_RESOURCE_DIR, data::eachFrameOf(eng.rt()));
     dict.init(monitor, downloads);
     monitor.report(true);
   }
@@ -177,8 +176,8 @@ TEST(Dictionary, TutorialListLoadsOverFrames) {
   std::string words;
   for (int i = 0; i < 300; ++i) words += std::string{'A', static_cast<char>('A' + i % 26), static_cast<char>('A' + i / 26), 'E', 'D'} + "\n";
   std::ofstream(res.path() + "/content/tut_trie.txt") << "later\n" << words;
-  testing_support::TestEngine eng({}, res.path());
-  data::DictionarySingleton dict(eng.rt());
+  testing_support::TestEngine eng;
+  data::DictionarySingleton dict(eng.tempDir(), res.path(), data::eachFrameOf(eng.rt()));
   EXPECT_FALSE(dict.isTutorialWord("LATER"));
   dict.loadTutorialDictionary();
   EXPECT_FALSE(dict.tutorialTrie()->isLoaded());

@@ -119,6 +119,12 @@ TEST(Trie, ManyWordsInAnyOrderAreAllFound) {
   EXPECT_FALSE(trie->isWord("ZZZZZ"));
   EXPECT_EQ(trie->toString(), grown.toString());
   EXPECT_LT(trie->memoryBytes(), std::size_t{2} << 20);
+  // A loaded trie still takes words.
+  trie->addWord("zzzzz");
+  trie->addWord("AB");
+  EXPECT_TRUE(trie->isWord("ZZZZZ"));
+  EXPECT_TRUE(trie->isWord("ab"));
+  for (const auto& w : words) ASSERT_TRUE(trie->isWord(w)) << w;
 }
 
 TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
@@ -126,7 +132,7 @@ TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
   Files f;
   std::string content = numberedWords(402);
   content.replace(0, 5, "lower");
-  auto trie = Trie::newAsync(eng.rt(), f.write("tut", content), f.sink());
+  auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("tut", content), f.sink());
   EXPECT_FALSE(trie->isLoaded());
   EXPECT_TRUE(f.logged("GAMESTATE: Async: loader callback added."));
   eng.nextFrame();
@@ -141,7 +147,7 @@ TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
                        "/tut containing 402 words"));
 
   for (auto [lines, frames] : {std::pair{0, 1}, std::pair{200, 1}, std::pair{201, 2}}) {
-    auto t = Trie::newAsync(eng.rt(), f.write("list", numberedWords(lines)));
+    auto t = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("list", numberedWords(lines)));
     int n = 0;
     while (!t->isLoaded() && n < 10) {
       eng.nextFrame();
@@ -154,7 +160,7 @@ TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
 TEST(Trie, SpreadOutLoadKeepsLinesAsTheyAre) {
   testing_support::TestEngine eng;
   Files f;
-  auto trie = Trie::newAsync(eng.rt(), f.write("tut", "crane\r\nab\n\nLATER"));
+  auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("tut", "crane\r\nab\n\nLATER"));
   eng.nextFrame();
   ASSERT_TRUE(trie->isLoaded());
   EXPECT_TRUE(trie->isWord("CRANE\r"));
@@ -166,11 +172,11 @@ TEST(Trie, SpreadOutLoadKeepsLinesAsTheyAre) {
 TEST(Trie, ATrieDroppedWhileLoadingStopsItsLoad) {
   testing_support::TestEngine eng;
   Files f;
-  auto trie = Trie::newAsync(eng.rt(), f.write("tut", numberedWords(1000)));
+  auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("tut", numberedWords(1000)));
   eng.nextFrame();
   trie.reset();
   eng.runFor(500);
-  auto missing = Trie::newAsync(eng.rt(), f.dir.path() + "/none");
+  auto missing = Trie::newAsync(data::eachFrameOf(eng.rt()), f.dir.path() + "/none");
   eng.nextFrame();
   EXPECT_TRUE(missing->isLoaded());
   EXPECT_FALSE(missing->isWord("LATER"));

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const Json* o : objects) {
     auto m = matches.createFromTable(*o);
     matches.insertActiveMatch(m);
-    for (const Json* update : {&j, o}) {
+    for (const Json* update : {static_cast<const Json*>(&j), o}) {
       try {
         matches.modifyFromServer(*update, *m);
       } catch (const data::InvalidServerData&) {

@@ -32,83 +32,96 @@ double wavLengthMs(const std::string& path) {
   return 0;
 }
 
-int RecordingAudio::loadSound(const std::string& path) {
+ChannelAudio::ChannelAudio() {
+  for (double& v : volume_) v = 1.0;
+}
+
+int ChannelAudio::loadSound(const std::string& path) {
   auto it = byPath_.find(path);
   if (it != byPath_.end()) return it->second;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return 0;
-  sounds_.push_back({path, wavLengthMs(path)});
-  int id = static_cast<int>(sounds_.size());
+  if (!loadImpl(path)) return 0;
+  paths_.push_back(path);
+  int id = soundCount();
   byPath_[path] = id;
   return id;
 }
 
-int RecordingAudio::findFreeChannel(int start) const {
+int ChannelAudio::findFreeChannel(int start) const {
   for (int c = std::max(1, start); c <= channelCount; ++c)
     if (!channels_[c].playing) return c;
   return 0;
 }
 
-int RecordingAudio::play(int sound, const PlayOptions& opts) {
-  if (sound < 1 || sound > static_cast<int>(sounds_.size())) return 0;
+int ChannelAudio::play(int sound, const PlayOptions& opts) {
+  if (sound < 1 || sound > soundCount()) return 0;
   int ch = opts.channel;
   if (ch < 0 || ch > channelCount) return 0;
   if (ch == 0) ch = findFreeChannel();
   if (ch == 0) return 0;
   if (channels_[ch].playing) stop(ch);
-  auto& c = channels_[ch];
-  c.playing = true;
-  c.sound = sound;
-  c.loopsLeft = opts.loops;
-  c.endsAt = now_ + sounds_[static_cast<std::size_t>(sound - 1)].lengthMs;
-  c.onComplete = opts.onComplete;
-  plays_.push_back({sounds_[static_cast<std::size_t>(sound - 1)].path, ch, now_});
+  volumeImpl(ch, volume_[ch]);
+  if (!startImpl(ch, sound, opts.loops)) return 0;
+  channels_[ch].playing = true;
+  channels_[ch].onComplete = opts.onComplete;
   return ch;
 }
 
-void RecordingAudio::stop(int channel) {
+void ChannelAudio::finish(int channel, bool completed) {
+  if (channel < 1 || channel > channelCount || !channels_[channel].playing) return;
+  channels_[channel].playing = false;
+  auto fn = std::move(channels_[channel].onComplete);
+  channels_[channel].onComplete = nullptr;
+  if (fn) fn(completed);
+}
+
+void ChannelAudio::stop(int channel) {
   for (int c = 1; c <= channelCount; ++c) {
-    if (channel != 0 && c != channel) continue;
-    if (!channels_[c].playing) continue;
-    channels_[c].playing = false;
-    auto fn = std::move(channels_[c].onComplete);
-    channels_[c].onComplete = nullptr;
-    if (fn) fn(false);
+    if ((channel != 0 && c != channel) || !channels_[c].playing) continue;
+    haltImpl(c);
+    finish(c, false);
   }
 }
 
-void RecordingAudio::setVolume(double v, int channel) {
+void ChannelAudio::setVolume(double v, int channel) {
   if (channel < 0 || channel > channelCount) return;
-  if (!volumeSet_) {
-    for (double& x : volume_) x = 1.0;
-    volumeSet_ = true;
-  }
   volume_[channel] = std::clamp(v, 0.0, 1.0);
+  volumeImpl(channel, volume_[channel]);
 }
 
-double RecordingAudio::getVolume(int channel) const {
-  if (channel < 0 || channel > channelCount || !volumeSet_) return 1.0;
+double ChannelAudio::getVolume(int channel) const {
+  if (channel < 0 || channel > channelCount) return 1.0;
   return volume_[channel];
 }
 
-bool RecordingAudio::isChannelPlaying(int channel) const {
+bool ChannelAudio::isChannelPlaying(int channel) const {
   return channel >= 1 && channel <= channelCount && channels_[channel].playing;
+}
+
+bool RecordingAudio::loadImpl(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  lengths_.push_back(wavLengthMs(path));
+  return true;
+}
+
+bool RecordingAudio::startImpl(int channel, int sound, int loops) {
+  double len = lengths_[static_cast<std::size_t>(sound - 1)];
+  timing_[channel] = {now_ + len, loops, len};
+  plays_.push_back({soundPath(sound), channel, now_});
+  return true;
 }
 
 void RecordingAudio::update(double nowMs) {
   now_ = nowMs;
   for (int c = 1; c <= channelCount; ++c) {
-    auto& ch = channels_[c];
-    if (!ch.playing || now_ < ch.endsAt) continue;
-    if (ch.loopsLeft != 0) {
-      if (ch.loopsLeft > 0) --ch.loopsLeft;
-      ch.endsAt = now_ + std::max(1.0, sounds_[static_cast<std::size_t>(ch.sound - 1)].lengthMs);
+    auto& t = timing_[c];
+    if (!isChannelPlaying(c) || now_ < t.endsAt) continue;
+    if (t.loopsLeft != 0) {
+      if (t.loopsLeft > 0) --t.loopsLeft;
+      t.endsAt = now_ + std::max(1.0, t.lengthMs);
       continue;
     }
-    ch.playing = false;
-    auto fn = std::move(ch.onComplete);
-    ch.onComplete = nullptr;
-    if (fn) fn(true);
+    finish(c, true);
   }
 }
 

@@ -31,14 +31,10 @@ class AudioDevice {
   virtual void update(double nowMs) = 0;
 };
 
-// Plays nothing: records what was played and ends each sound after its WAV length.
-class RecordingAudio : public AudioDevice {
+// The channel bookkeeping every device shares: the sound registry by path, channel choice,
+// per-channel and master volume, and the end callbacks. Devices supply the actual playing.
+class ChannelAudio : public AudioDevice {
  public:
-  struct Play {
-    std::string path;
-    int channel;
-    double time;
-  };
   int loadSound(const std::string& path) override;
   int play(int sound, const PlayOptions& opts = {}) override;
   void stop(int channel = 0) override;
@@ -46,6 +42,38 @@ class RecordingAudio : public AudioDevice {
   double getVolume(int channel = 0) const override;
   bool isChannelPlaying(int channel) const override;
   int findFreeChannel(int start = 1) const override;
+
+ protected:
+  ChannelAudio();
+  // Loads the file as sound number soundCount() + 1; false when it cannot be read.
+  virtual bool loadImpl(const std::string& path) = 0;
+  virtual bool startImpl(int channel, int sound, int loops) = 0;
+  virtual void haltImpl(int channel) = 0;
+  virtual void volumeImpl(int /*channel*/, double /*v*/) {}
+  // Marks a playing channel ended and calls its callback.
+  void finish(int channel, bool completed);
+  int soundCount() const { return static_cast<int>(paths_.size()); }
+  const std::string& soundPath(int sound) const { return paths_[static_cast<std::size_t>(sound - 1)]; }
+
+ private:
+  struct Channel {
+    bool playing = false;
+    std::function<void(bool)> onComplete;
+  };
+  std::vector<std::string> paths_;
+  std::map<std::string, int> byPath_;
+  Channel channels_[channelCount + 1];
+  double volume_[channelCount + 1];
+};
+
+// Plays nothing: records what was played and ends each sound after its WAV length.
+class RecordingAudio : public ChannelAudio {
+ public:
+  struct Play {
+    std::string path;
+    int channel;
+    double time;
+  };
   void update(double nowMs) override;
 
   const std::vector<Play>& plays() const { return plays_; }
@@ -53,23 +81,19 @@ class RecordingAudio : public AudioDevice {
   // Names (file stem) of the sounds played so far, in order.
   std::vector<std::string> playedNames() const;
 
+ protected:
+  bool loadImpl(const std::string& path) override;
+  bool startImpl(int channel, int sound, int loops) override;
+  void haltImpl(int) override {}
+
  private:
-  struct Sound {
-    std::string path;
-    double lengthMs;
-  };
-  struct Channel {
-    bool playing = false;
+  struct Timing {
     double endsAt = 0;
     int loopsLeft = 0;
-    int sound = 0;
-    std::function<void(bool)> onComplete;
+    double lengthMs = 0;
   };
-  std::vector<Sound> sounds_;
-  std::map<std::string, int> byPath_;
-  Channel channels_[channelCount + 1];
-  double volume_[channelCount + 1] = {};
-  bool volumeSet_ = false;
+  std::vector<double> lengths_;
+  Timing timing_[channelCount + 1];
   double now_ = 0;
   std::vector<Play> plays_;
 };

@@ -12,7 +12,7 @@ namespace engine {
 
 // Sounds through SDL_mixer: channels 1..32 are the mixer's 0..31. The mixer reports ends on
 // its own thread; they wait in a queue until update() delivers them on the main loop.
-class MixerAudio : public AudioDevice {
+class MixerAudio : public ChannelAudio {
  public:
   // The device, or nullptr when no audio output can be opened (or one is open already).
   static std::unique_ptr<MixerAudio> open();
@@ -20,25 +20,17 @@ class MixerAudio : public AudioDevice {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  int loadSound(const std::string& path) override;
-  int play(int sound, const PlayOptions& opts = {}) override;
-  void stop(int channel = 0) override;
-  void setVolume(double v, int channel = 0) override;
-  double getVolume(int channel = 0) const override;
-  bool isChannelPlaying(int channel) const override;
-  int findFreeChannel(int start = 1) const override;
   void update(double nowMs) override;
+
+ protected:
+  bool loadImpl(const std::string& path) override;
+  bool startImpl(int channel, int sound, int loops) override;
+  void haltImpl(int channel) override;
+  void volumeImpl(int channel, double v) override;
 
  private:
   MixerAudio() = default;
-  struct Channel {
-    bool playing = false;
-    std::function<void(bool)> onComplete;
-  };
   std::vector<Mix_Chunk*> chunks_;
-  std::map<std::string, int> byPath_;
-  Channel channels_[channelCount + 1];
-  double volume_[channelCount + 1];
 };
 
 }  // namespace engine

@@ -69,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const Json* o : objects) {
     auto m = matches.createFromTable(*o);
     matches.insertActiveMatch(m);
-    try {
-      matches.modifyFromServer(j, *m);
-    } catch (const data::InvalidServerData&) {
+    for (const Json* update : {static_cast<const Json*>(&j), o}) {
+      try {
+        matches.modifyFromServer(*update, *m);
+      } catch (const data::InvalidServerData&) {
+      }
     }
     auto r = data::RoundData::createFromServerData(m->id, *o);
     (void)r->isValid();

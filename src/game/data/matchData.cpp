@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "data/rules.h"
 
@@ -87,7 +88,9 @@ std::int64_t MatchData::getPlayerScore(const PlayerData& player) const {
     for (const auto& [round, byPlayer] : _rounds) {
       if (round < 1 || round > getCurrentRound()) continue;
       auto it = byPlayer.find(*player.kavoData.qvId);
-      if (it != byPlayer.end()) score += it->second->score.value_or(0);
+      // Saturating: a malformed answer may hold many rounds of huge scores.
+      if (it != byPlayer.end() && __builtin_add_overflow(score, it->second->score.value_or(0), &score))
+        score = std::numeric_limits<std::int64_t>::max();
     }
   }
   return score;

@@ -1,7 +1,6 @@
 #include "data/serverJson.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +9,8 @@ namespace game::data {
 namespace {
 
 constexpr std::int64_t kMaxExact = std::int64_t{1} << 53;
+// Counters and indexes stay far from the ends of int, so that adding or taking 1 is safe.
+constexpr std::int64_t kMaxSmall = std::int64_t{1} << 30;
 
 std::optional<std::int64_t> parseInteger(std::string_view s) {
   std::int64_t n = 0;
@@ -83,13 +84,13 @@ std::optional<std::int64_t> integerOf(const Json* v) {
 
 std::optional<int> smallIntOf(const Json* v) {
   auto n = integerOf(v);
-  if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
+  if (!n || *n < -kMaxSmall || *n > kMaxSmall) return std::nullopt;
   return static_cast<int>(*n);
 }
 
 std::optional<int> indexOf(const Json* v) {
   auto n = integerOf(v);
-  if (!n || *n < std::int64_t{INT_MIN} - 1 || *n >= INT_MAX) return std::nullopt;
+  if (!n || *n < -kMaxSmall || *n > kMaxSmall) return std::nullopt;
   return static_cast<int>(*n + 1);
 }
 

@@ -44,9 +44,9 @@ const Json* field(const Json& obj, std::string_view key);
 std::optional<std::string> textOf(const Json* v);
 // An integer from -2^53 to 2^53: a JSON integer, an integral real, or a string holding one.
 std::optional<std::int64_t> integerOf(const Json* v);
-// A 0-based server index turned 1-based; absent when it does not fit an int.
+// A 0-based server index turned 1-based; absent beyond 2^30 either way.
 std::optional<int> indexOf(const Json* v);
-// An integer that fits an int, as it is.
+// A counter, as it is; absent beyond 2^30 either way.
 std::optional<int> smallIntOf(const Json* v);
 // A finite real number (or a string holding one).
 std::optional<double> realOf(const Json* v);

@@ -11,6 +11,7 @@
 #include "network/activityIndicatorManager.h"
 #include "startup/constants.h"
 #include "startup/utils.h"
+#include "storyboard/sceneOptions.h"
 
 namespace game {
 
@@ -36,7 +37,6 @@ std::shared_ptr<GameState> GameStateModule::createGameState(GameStateListener& l
   App* app = &app_;
   TurnEnvironment env = environment(live_);
   env.isWord = [app](const std::string& w) { return app->dictionarySingleton().isWord(w); };
-  auto gotoScene = links_.gotoScene;
   LiveTurnServices services{
       *links_.requests,
       *links_.client,
@@ -49,11 +49,10 @@ std::shared_ptr<GameState> GameStateModule::createGameState(GameStateListener& l
           app->activityIndicatorManager().hide(ActivityCategory::network);
       },
       [app](const data::MatchData& match) { app->matchData().resetNudged(match); },
-      [app, gotoScene](const std::string& scene) {
-        if (gotoScene)
-          gotoScene(scene);
-        else
-          app->utils().log("GAMESTATE", "no scene manager to go to " + scene);
+      [app](const std::string& scene) {
+        SceneOptions now;
+        now.immediate = true;
+        app->utils().gotoScene(scene, now);
       },
       [app](const std::string& key) { return app->hal().text(key); },
   };

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +26,6 @@ class GameStateModule {
     ClientInterface* client = nullptr;
     KestrunWrapperInterface* ads = nullptr;
     TapiInterface* tapi = nullptr;
-    // Changes at once to a scene with the default transition; until the scene manager is
-    // linked a change is only logged.
-    std::function<void(const std::string& scene)> gotoScene;
   };
 
   explicit GameStateModule(App& app);

@@ -8,6 +8,7 @@
 #include "network/activityIndicatorManager.h"
 #include "recordingListener.h"
 #include "state/gameStateModule.h"
+#include "storyboard/storyboard.h"
 #include "support/testApp.h"
 #include "turnFixture.h"
 
@@ -44,7 +45,7 @@ TEST(GameStateModule, LiveTurnRaisesTheAppsBusyIndicator) {
   testing_support::FakeServer server;
   testing_support::FakeAds ads;
   testing_support::FakeTapi tapi;
-  t.app().gameState().link({&server, &server, &ads, &tapi, {}});
+  t.app().gameState().link({&server, &server, &ads, &tapi});
   RecordingListener screen(t.rt());
   auto state = game::GameState::create(screen);
   auto& busy = t.app().activityIndicatorManager();
@@ -56,6 +57,36 @@ TEST(GameStateModule, LiveTurnRaisesTheAppsBusyIndicator) {
   server.answerAll();
   EXPECT_FALSE(busy.isVisible(game::ActivityCategory::network));
   EXPECT_EQ(screen.calls.back(), "onEndTurn");
+}
+
+TEST(GameStateModule, InvalidRoundAlertLeadsToTheLobbyScene) {
+  testing_support::TestApp t;
+  testing_support::FakeServer server;
+  testing_support::FakeAds ads;
+  testing_support::FakeTapi tapi;
+  t.app().gameState().link({&server, &server, &ads, &tapi});
+  t.app().storyboard().init();
+  t.app().storyboard().registerScene("scenes.mainMenu", [](game::App&) { return game::Storyboard::newScene(); });
+  RecordingListener screen(t.rt());
+  auto state = game::GameState::create(screen);
+  auto me = t.app().playerData().localPlayer1();
+  me->kavoData.qvId = game::data::Id("1");
+  auto match = std::make_shared<game::data::MatchData>();
+  match->nextPlayer = me->kavoData.qvId;
+  match->currentRound = 1;
+  auto round = std::make_shared<game::data::RoundData>();
+  round->qvId = me->kavoData.qvId;
+  round->roundId = 1;  // no words, counters or slots: not a valid round
+  match->setRounds({round});
+  state->init(match, me);
+  state->enter();
+  server.answerAll();
+  auto alert = t.engine().currentAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->buttons.size(), 1u);
+  t.engine().answerAlert(1);
+  t.runFor(1000);
+  EXPECT_EQ(t.app().storyboard().getCurrentSceneName(), "scenes.mainMenu");
 }
 
 }  // namespace

@@ -51,11 +51,12 @@ class ModalPopup : public BaseModule {
   std::shared_ptr<engine::Rect> curtain_;
   engine::GroupPtr popupGroup_;
   std::shared_ptr<LayoutModule> layout_;
+  // For popups whose show and hide differ from the convention's.
+  void swallow(bool on);
+  engine::TimerHandle deferredHide_;
 
  private:
-  void swallow(bool on);
   engine::ListenerId touchListener_ = 0, tapListener_ = 0;
-  engine::TimerHandle deferredHide_;
 };
 
 // A text in a layout's text slot: centred on the slot as one line, or as a box of the slot's

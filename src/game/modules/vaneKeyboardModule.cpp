@@ -4,6 +4,7 @@
 
 #include "animations/primitives.h"
 #include "app.h"
+#include "modules/moduleText.h"
 #include "spriteVane/atlasManager.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
@@ -18,18 +19,6 @@ constexpr const char* orangeSkin = "buttonKBoardOrange";
 constexpr const char* greySkin = "buttonKBoardGrey";
 constexpr const char* burstSet = "effect_buttonKBoardParticleBlocks";
 constexpr const char* shineSet = "effect_buttonKBoardShine";
-
-std::shared_ptr<engine::Text> makeText(engine::Group& parent, const std::string& font, double size, const ColorList& color,
-                                       const std::string& text = "") {
-  App& a = app();
-  engine::Text::Options o;
-  o.text = text;
-  o.font = font;
-  o.fontSize = size;
-  auto t = engine::Text::create(&parent, a.rt().fontsPtr(), o);
-  a.utils().setTextColor(t, color);
-  return t;
-}
 
 }  // namespace
 
@@ -89,7 +78,7 @@ void VaneKeyboardModule::build(const VaneKeyboardParams& params) {
     ind_.bg->setReferencePoint(engine::ReferencePoint::Center);
     insert(ind_.bg);
   }
-  ind_.text = makeText(*group_, a.fonts().hvnFontHeavy, 34, a.fonts().white);
+  ind_.text = moduleText(*group_, "", a.fonts().hvnFontHeavy, 34, a.fonts().white);
   ind_.setX(ind_.bg ? ind_.bg->x : 0);
   ind_.setY(ind_.bg ? ind_.bg->y : 0);
   ind_.hide();
@@ -107,7 +96,7 @@ void VaneKeyboardModule::initKey(const engine::sprite::SpriteButtonPtr& button, 
   k.button = button;
   k.letter = letter;
   k.bnds = Utils::getVaneBounds(*button);
-  k.alphaText = makeText(*group_, a.fonts().hvnFontHeavy, 26, a.fonts().keyInitialColor, std::string(1, letter));
+  k.alphaText = moduleText(*group_, std::string(1, letter), a.fonts().hvnFontHeavy, 26, a.fonts().keyInitialColor);
   k.alphaText->x = k.bnds.x;
   k.alphaText->y = k.bnds.y;
   keys_.push_back(std::move(k));
@@ -195,7 +184,7 @@ void VaneKeyboardModule::setKeyNumber(char letter, int count) {
     badge.sprite->y = y;
     insert(badge.sprite);
   }
-  badge.text = makeText(*group_, a.fonts().hvnFontHeavy, 12, a.fonts().letterDuplicateColor, std::to_string(count));
+  badge.text = moduleText(*group_, std::to_string(count), a.fonts().hvnFontHeavy, 12, a.fonts().letterDuplicateColor);
   badge.text->x = x;
   badge.text->y = y;
   badges_[letter] = std::move(badge);

@@ -1,0 +1,23 @@
+#include "modules/moduleText.h"
+
+#include "app.h"
+#include "startup/utils.h"
+
+namespace game {
+
+std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::string& text, const std::string& font,
+                                         double size, const std::optional<ColorList>& color, double boxWidth,
+                                         double boxHeight) {
+  App& a = app();
+  engine::Text::Options o;
+  o.text = text;
+  o.font = font;
+  o.fontSize = size;
+  o.boxWidth = boxWidth;
+  o.boxHeight = boxHeight;
+  auto t = engine::Text::create(&parent, a.rt().fontsPtr(), o);
+  if (color) a.utils().setTextColor(t, *color);
+  return t;
+}
+
+}  // namespace game

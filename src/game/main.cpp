@@ -9,7 +9,10 @@
 #include "engine/runtime.h"
 #include "app.h"
 #include "config.h"
+#include "data/dictionarySingleton.h"
+#include "plugins/nativeWrapper.h"
 #include "startup/commandLine.h"
+#include "storyboard/storyboard.h"
 
 namespace {
 
@@ -24,6 +27,19 @@ std::string userDataDir() {
   if (xdg && *xdg) return std::string(xdg) + "/tindral";
   if (home && *home) return std::string(home) + "/.local/share/tindral";
   return "tindral-data";
+}
+
+// Until the start-up sequence is there, the app opens the first-run tutorial match at once;
+// the end of the match and its quit button close the app.
+void openTutorialMatch(game::App& app) {
+  app.dictionarySingleton().loadTutorialDictionary();
+  auto& board = app.storyboard();
+  board.init();
+  game::SceneChangeOptions o;
+  o.params.isTutorialMatch = true;
+  o.params.exitSceneCmd = [&app] { app.nativeWrapper().exit(); };
+  o.params.tutorialQuitFunction = [&app] { app.nativeWrapper().exit(); };
+  board.gotoScene("scenes.game", o);
 }
 
 }  // namespace
@@ -75,7 +91,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     game::App app(rt);
-    rt.guarded([&] { app.start(); });
+    rt.guarded([&] {
+      app.start();
+      openTutorialMatch(app);
+    });
     code = rt.run(cl->frames ? *cl->frames : -1);
     if (!cl->screenshot.empty()) {
       std::string err;

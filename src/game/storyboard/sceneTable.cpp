@@ -1,11 +1,17 @@
 #include "storyboard/sceneTable.h"
 
+#include "scenes/game.h"
+#include "scenes/previewer.h"
+
 namespace game {
 
 const std::map<std::string, SceneFactory>& sceneTable() {
   // One line per scene module, for example:
   //   {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
-  static const std::map<std::string, SceneFactory> table = {};
+  static const std::map<std::string, SceneFactory> table = {
+      {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
+      {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
+  };
   return table;
 }
 

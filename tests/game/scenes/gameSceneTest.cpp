@@ -1,0 +1,177 @@
+// The game scene under the scene manager: the busy indicator while it slides in, and the
+// hardware back and menu keys.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "data/dictionarySingleton.h"
+#include "modules/notEnoughTokensModule.h"
+#include "modules/pauseModule.h"
+#include "modules/powerUpsModule.h"
+#include "network/activityIndicatorManager.h"
+#include "scenes/game.h"
+#include "scenes/previewer.h"
+#include "state/gameStateModule.h"
+#include "state/turnState.h"
+#include "storyboard/storyboard.h"
+#include "support/testApp.h"
+#include "support/turnFakes.h"
+
+namespace {
+
+using game::ActivityCategory;
+using game::SceneParams;
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.app().gameState().link({&server, &server, &ads, &tapi});
+    board().init();
+    for (const char* name : {"scenes.mainMenu", "scenes.summary", "scenes.roundResults"})
+      board().registerScene(name, [](game::App&) { return game::Storyboard::newScene(); });
+  }
+  game::Storyboard& board() { return app.app().storyboard(); }
+  void go(const std::string& scene, SceneParams params = {}) {
+    game::SceneChangeOptions o;
+    o.effect = "slideLeft";
+    o.params = std::move(params);
+    board().gotoScene(scene, o);
+  }
+  void enterGame(bool tutorial, SceneParams params = {}) {
+    params.isTutorialMatch = tutorial;
+    go("scenes.game", params);
+    app.runFor(700);
+  }
+  std::shared_ptr<game::GameScreen> screen() {
+    auto scene = std::dynamic_pointer_cast<game::GameScene>(board().getScene("scenes.game"));
+    return scene ? scene->screen() : nullptr;
+  }
+  bool key(const std::string& name, const std::string& phase) { return app.rt().dispatchKey({name, phase}); }
+  bool pauseShown() { return screen()->pauseMenu()->isVisible(); }
+
+  testing_support::TestApp app;
+  testing_support::FakeServer server;
+  testing_support::FakeAds ads;
+  testing_support::FakeTapi tapi;
+};
+
+TEST_F(GameSceneTest, TransitionIndicatorShowsFromWillEnterToEnter) {
+  auto& busy = app.app().activityIndicatorManager();
+  SceneParams p;
+  p.isTutorialMatch = true;
+  go("scenes.game", p);
+  app.nextFrame();
+  EXPECT_TRUE(busy.isVisible(ActivityCategory::transition)) << "up while the scene slides in";
+  ASSERT_TRUE(screen());
+  EXPECT_TRUE(screen()->isTutorialMatch());
+  app.runFor(700);
+  EXPECT_FALSE(busy.isVisible(ActivityCategory::transition));
+}
+
+TEST_F(GameSceneTest, TutorialLeavesBothKeysToTheSystem) {
+  enterGame(true);
+  EXPECT_FALSE(key("menu", "up"));
+  EXPECT_FALSE(app.rt().exitRequested());
+  key("back", "down");
+  EXPECT_FALSE(app.rt().exitRequested());
+  key("back", "up");
+  EXPECT_TRUE(app.rt().exitRequested()) << "an unhandled back release quits the app";
+}
+
+TEST_F(GameSceneTest, LiveKeyMatrix) {
+  enterGame(false);
+  ASSERT_TRUE(screen());
+  EXPECT_EQ(screen()->backKeyExitScene(), "scenes.summary") << "came from no lobby or summary";
+  // Presses are handled and change nothing.
+  EXPECT_TRUE(key("back", "down"));
+  EXPECT_TRUE(key("menu", "down"));
+  EXPECT_FALSE(pauseShown());
+  // Releases toggle the pause menu.
+  key("back", "up");
+  EXPECT_TRUE(pauseShown());
+  key("back", "up");
+  app.runFor(50);
+  EXPECT_FALSE(pauseShown());
+  EXPECT_TRUE(key("menu", "up"));
+  EXPECT_TRUE(pauseShown());
+  EXPECT_TRUE(key("menu", "up"));
+  app.runFor(50);
+  EXPECT_FALSE(pauseShown());
+  EXPECT_FALSE(app.rt().exitRequested());
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.game");
+}
+
+TEST_F(GameSceneTest, BackWithThePickerShowingLeavesTheMatchForTheSceneBefore) {
+  go("scenes.mainMenu");
+  app.runFor(700);
+  enterGame(false);
+  EXPECT_EQ(screen()->backKeyExitScene(), "scenes.mainMenu");
+  screen()->onRoundStart();
+  ASSERT_TRUE(screen()->powerUps()->isVisible());
+  key("menu", "up");  // the pause menu over the picker: the picker is still asked first
+  key("back", "up");
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.game");
+  app.runFor(700);
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.mainMenu");
+}
+
+TEST_F(GameSceneTest, BackFirstClosesThePickersNotEnoughTokensPopupThenLeaves) {
+  enterGame(false);
+  screen()->onRoundStart();
+  auto popup = screen()->powerUps()->notEnoughTokensPopup();
+  ASSERT_TRUE(popup);
+  popup->show();
+  key("back", "up");
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(screen()->powerUps()->isVisible());
+  app.runFor(700);
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.game");
+  key("back", "up");
+  app.runFor(700);
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.summary");
+}
+
+TEST_F(GameSceneTest, ResumeOpensThePauseMenuUnlessThePickerShows) {
+  enterGame(false);
+  screen()->onResume();
+  EXPECT_TRUE(pauseShown());
+  screen()->pauseMenu()->hide();
+  app.runFor(50);
+  screen()->onRoundStart();
+  screen()->onResume();
+  EXPECT_FALSE(pauseShown());
+}
+
+TEST_F(GameSceneTest, WillEnterWithoutParametersStartsUnpausedWithTheDefaultExit) {
+  enterGame(false);
+  EXPECT_FALSE(pauseShown());
+  screen()->onEndTurn();
+  app.runFor(700);
+  EXPECT_EQ(board().getCurrentSceneName(), "scenes.roundResults");
+}
+
+TEST_F(GameSceneTest, PausedEntryOpensThePauseMenuAndAGivenExitCommandEndsTheTurn) {
+  int exits = 0;
+  SceneParams p;
+  p.paused = true;
+  p.exitSceneCmd = [&] { ++exits; };
+  enterGame(false, p);
+  EXPECT_TRUE(pauseShown());
+  screen()->onEndGame();
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(GameSceneTest, PreviewerShowsTheBoardLayoutOutsideItsViewUntilDestroyed) {
+  go("scenes.previewer");
+  app.runFor(700);
+  auto scene = std::dynamic_pointer_cast<game::PreviewerScene>(board().getScene("scenes.previewer"));
+  ASSERT_TRUE(scene && scene->layout());
+  auto group = scene->layout()->group();
+  EXPECT_EQ(group->parent(), &app.rt().stage());
+  EXPECT_TRUE(scene->layout()->button("inst_buttonKBoardAccept"));
+  go("scenes.mainMenu");
+  app.runFor(700);
+  board().purgeScene("scenes.previewer");
+  EXPECT_TRUE(group->isRemoved());
+}
+
+}  // namespace

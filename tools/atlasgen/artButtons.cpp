@@ -8,6 +8,12 @@ namespace atlasgen {
 
 namespace {
 
+// The letter keys' faces: a dark warm grey under white letters, a deep orange for a hinted
+// letter, and a cool grey that stays apart from both.
+const Rgb kKeyFace = mix(pal::black, pal::lightBrown, 0.22);
+const Rgb kKeyHinted = mix(pal::orange, pal::red, 0.22);
+const Rgb kKeyGrey = darker(pal::grey, 0.2);
+
 double depthFor(Box b) { return std::clamp(b.h * 0.09, 4.0, 9.0); }
 
 Painter wide(Rgb colour) {
@@ -36,12 +42,56 @@ Painter roundButton(Rgb colour, Glyph g) {
   };
 }
 
+// Keyboard keys carry white or red letters drawn by the game, so their faces are dark and
+// nearly flat where the letter sits: a thin light bevel along the top edge gives the shape,
+// and there is no gloss to wash the letter out.
+void keyBlock(cairo_t* cr, Box b, Rgb base, bool pressed) {
+  double d = std::clamp(b.h * 0.08, 4.0, 8.0), r = b.w * 0.16;
+  Box side{b.x, b.y + d, b.w, b.h - d};
+  Box face = blockFace(b, d, pressed);
+  roundedRect(cr, side, r);
+  setColor(cr, darker(base, 0.45));
+  cairo_fill(cr);
+  roundedRect(cr, face, r);
+  if (pressed)
+    verticalGradient(cr, face, darker(base, 0.22), darker(base, 0.08));
+  else
+    verticalGradient(cr, face, lighter(base, 0.1), darker(base, 0.06));
+  cairo_fill(cr);
+  cairo_save(cr);
+  roundedRect(cr, face, r);
+  cairo_clip(cr);
+  if (pressed) {
+    // The face sits below the rim: a shadow along its top edge.
+    roundedRect(cr, {face.x, face.y - 2, face.w, face.h + 2}, r);
+    setColor(cr, rgb255(0, 0, 0), 0.3);
+    cairo_set_line_width(cr, std::max(3.0, d * 0.8));
+    cairo_stroke(cr);
+  } else {
+    // The light bevel, strongest at the top edge and gone by the middle of the face.
+    roundedRect(cr, face.inset(1.5), std::max(0.0, r - 1.5));
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, face.y, 0, face.y + face.h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.6);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.12);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.04);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  roundedRect(cr, {b.x + 0.75, face.y + 0.75, b.w - 1.5, b.y + b.h - face.y - 1.5}, r);
+  setColor(cr, darker(base, 0.6), 0.7);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
 // Keys: rounded less than buttons, with a glyph or bare for the letter the game draws.
 Painter key(Rgb colour, Glyph g = nullptr, Rgb glyphColour = pal::white, double glyphAlpha = 1) {
   return [=](cairo_t* cr, Box b, bool pressed) {
-    double d = std::clamp(b.h * 0.08, 4.0, 8.0);
-    block(cr, b, colour, b.w * 0.16, d, pressed);
+    keyBlock(cr, b, colour, pressed);
     if (!g) return;
+    double d = std::clamp(b.h * 0.08, 4.0, 8.0);
     Box face = blockFace(b, d, pressed);
     paintGlyph(cr, g, face.square(0.6), glyphColour, 0.25, glyphAlpha);
   };
@@ -93,12 +143,10 @@ void largeKey(cairo_t* cr, Box b, bool) {
   roundedRect(cr, {body.x + 2, body.y + 5, body.w, body.h}, 16);
   setColor(cr, rgb255(0, 0, 0), 0.25);
   cairo_fill(cr);
-  block(cr, body, lighter(pal::cream, 0.55), 16, 6, false);
+  keyBlock(cr, body, kKeyFace, false);
 }
 
-void extendedTile(cairo_t* cr, Box b, bool) {
-  block(cr, b, lighter(pal::cream, 0.55), b.w * 0.16, 6, false);
-}
+void extendedTile(cairo_t* cr, Box b, bool) { keyBlock(cr, b, kKeyFace, false); }
 
 void extendedShade(cairo_t* cr, Box b, bool) {
   roundedRect(cr, b, b.w * 0.3);
@@ -160,9 +208,9 @@ void addButtons(Registry& r) {
   r["popupWaitNudgeButton"] = wide(pal::orange);
   r["popupWaitNudgeDisabledButton"] = dimmed(wide(pal::orange));
 
-  r["buttonKBoard"] = key(lighter(pal::cream, 0.55));
-  r["buttonKBoardOrange"] = key(pal::orange);
-  r["buttonKBoardGrey"] = key(pal::grey);
+  r["buttonKBoard"] = key(kKeyFace);
+  r["buttonKBoardOrange"] = key(kKeyHinted);
+  r["buttonKBoardGrey"] = key(kKeyGrey);
   r["buttonKBoardAccept"] = key(pal::green, glyph::check, pal::white);
   r["buttonKBoardAcceptGrey"] = key(pal::grey, glyph::check, pal::lightGrey, 0.8);
   r["buttonKBoardBack"] = key(pal::lightBrown, glyph::backspace, pal::cream);

@@ -120,15 +120,17 @@ void popupFold(cairo_t* cr, Box b, bool) {
   cairo_restore(cr);
 }
 
-// The recessed window inside a popup, in three stacking pieces.
+// The recessed window inside a popup, in three stacking pieces. Layouts overlap the pieces by
+// a few pixels, so every row of a tile is the same and the window runs on past each open edge
+// (clipped away): its rim and rounded corners exist only at the top and bottom pieces.
 enum class Punch { top, tile, bottom };
 Painter punchOut(Punch part) {
   return [part](cairo_t* cr, Box b, bool) {
     body(cr, b, 0);
-    double r = 10, x0 = b.x + kInset, x1 = b.x + b.w - kInset;
-    Box win{x0, b.y, x1 - x0, b.h};
-    if (part == Punch::top) win = {x0, b.y + 6, x1 - x0, b.h - 6 + r};
-    if (part == Punch::bottom) win = {x0, b.y - r, x1 - x0, b.h - 6 + r};
+    double r = 10, x0 = b.x + kInset, x1 = b.x + b.w - kInset, run = r + 4;
+    double top = part == Punch::top ? b.y + 6 : b.y - run;
+    double bottom = part == Punch::bottom ? b.y + b.h - 6 : b.y + b.h + run;
+    Box win{x0, top, x1 - x0, bottom - top};
     cairo_save(cr);
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_clip(cr);
@@ -139,11 +141,14 @@ Painter punchOut(Punch part) {
     setColor(cr, kWindow);
     cairo_fill(cr);
     if (part == Punch::top) {
-      cairo_pattern_t* p = cairo_pattern_create_linear(0, win.y + 2, 0, b.y + b.h);
+      // The top rim's shadow, faded out before the first tile's overlap begins.
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, win.y + 2, 0, b.y + b.h - 3);
       cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.22);
       cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.0);
       cairo_set_source(cr, p);
       cairo_pattern_destroy(p);
+      cairo_rectangle(cr, win.x + 2, win.y + 2, win.w - 4, b.y + b.h - 3 - (win.y + 2));
+      cairo_clip(cr);
       roundedRect(cr, win.inset(2), r - 2);
       cairo_fill(cr);
     }

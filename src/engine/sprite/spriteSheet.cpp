@@ -1,9 +1,9 @@
 #include "engine/sprite/spriteSheet.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "engine/files.h"
 
 namespace engine::sprite {
 
@@ -58,14 +58,6 @@ FrameRecord parseFrame(const Json& f, const std::string& where) {
   if (r.sourceWidth <= 0 || r.sourceHeight <= 0) throw BadModule(where + ": empty spriteSourceSize");
   r.trimmed = f.contains("spriteTrimmed") && f["spriteTrimmed"].is_boolean() && f["spriteTrimmed"].get<bool>();
   return r;
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadModule("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace
@@ -147,14 +139,12 @@ std::shared_ptr<SheetModule> SheetModule::fromJson(const std::string& name, cons
 
 std::shared_ptr<SheetModule> SheetModule::fromFile(const std::string& name, const std::string& path,
                                                    const std::string& resourceDir, std::string* error) {
-  std::string text;
-  try {
-    text = readAll(path);
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
+  auto text = readFile(path);
+  if (!text) {
+    if (error) *error = "cannot read " + path;
     return nullptr;
   }
-  Json j = Json::parse(text, nullptr, false);
+  Json j = Json::parse(*text, nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = path + " is not valid JSON";
     return nullptr;

@@ -2,9 +2,9 @@
 #include "modules/layoutFile.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "engine/files.h"
 
 namespace game {
 
@@ -102,14 +102,12 @@ std::shared_ptr<LayoutFile> LayoutFile::fromJson(const std::string& name, const 
 }
 
 std::shared_ptr<LayoutFile> LayoutFile::fromFile(const std::string& name, const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = engine::readFile(path);
+  if (!text) {
     if (error) *error = "cannot read " + path;
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  engine::Json j = engine::Json::parse(ss.str(), nullptr, false);
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = path + " is not valid JSON";
     return nullptr;

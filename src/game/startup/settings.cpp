@@ -11,7 +11,26 @@ namespace game {
 
 namespace {
 constexpr const char* kCategory = "SETTINGS";
+constexpr const char* kHidden = "<hidden>";
+
+// Values that identify the player or the device: logs show that they are there, not what.
+bool isPrivate(const std::string& key) {
+  return key == Settings::pushTokenKey || key == Settings::sellIDKey || key == Settings::velkauidKey;
 }
+
+std::optional<engine::Json> forLog(const std::string& key, const std::optional<engine::Json>& value) {
+  if (value && !value->is_null() && isPrivate(key)) return engine::Json(kHidden);
+  return value;
+}
+
+std::string forLog(const engine::Json& store) {
+  engine::Json out = store;
+  if (out.is_object())
+    for (auto it = out.begin(); it != out.end(); ++it)
+      if (isPrivate(it.key())) *it = kHidden;
+  return out.dump();
+}
+}  // namespace
 
 engine::Json Settings::defaults() { return {{soundsKey, true}, {showNewAvailableVersionKey, true}}; }
 
@@ -47,7 +66,7 @@ void Settings::load() {
     u.printError("settings: " + path + " does not hold a JSON object; using defaults" +
                  (kept ? std::string(", the file is kept as ") + badFileName : std::string()));
   }
-  u.log(kCategory, "Settings: ", store_.dump());
+  u.log(kCategory, "Settings: ", forLog(store_));
 }
 
 std::optional<engine::Json> Settings::get(const std::string& key) {
@@ -55,7 +74,7 @@ std::optional<engine::Json> Settings::get(const std::string& key) {
   auto it = store_.find(key);
   std::optional<engine::Json> v;
   if (it != store_.end()) v = *it;
-  app_.utils().log(kCategory, "Getting: ", key, " value=", v);
+  app_.utils().log(kCategory, "Getting: ", key, " value=", forLog(key, v));
   return v;
 }
 
@@ -66,7 +85,7 @@ bool Settings::isOn(const std::string& key) {
 
 void Settings::set(const std::string& key, std::optional<engine::Json> value) {
   load();
-  app_.utils().log(kCategory, "Setting: ", key, " to ", value);
+  app_.utils().log(kCategory, "Setting: ", key, " to ", forLog(key, value));
   if (!value || value->is_null()) store_.erase(key);
   else store_[key] = std::move(*value);
 }
@@ -76,7 +95,7 @@ bool Settings::save() {
   auto& u = app_.utils();
   u.log(kCategory, "Saving settings.");
   std::string text = store_.dump();
-  u.log(kCategory, "Settings: ", text);
+  u.log(kCategory, "Settings: ", forLog(store_));
   std::string error;
   if (!app_.rt().files().writeAtomic(fileName, text, engine::BaseDir::documents, &error)) {
     u.printError("settings: cannot save: " + error);

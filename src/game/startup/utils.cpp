@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "app.h"
 
@@ -37,13 +36,12 @@ const std::string& Utils::getVersion() {
   version_ = kDevBuild;
   auto& files = app_.rt().files();
   if (!files.exists(kVersionFile, engine::BaseDir::resource)) return *version_;
-  std::ifstream in(files.path(kVersionFile, engine::BaseDir::resource));
-  if (!in) {
+  auto text = files.read(kVersionFile, engine::BaseDir::resource);
+  if (!text) {
     utilsAssert(false, std::string("Error:") + std::strerror(errno));
     return *version_;
   }
-  std::string line;
-  std::getline(in, line);
+  std::string line = text->substr(0, text->find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (!line.empty()) version_ = line;  // an empty file keeps the development version
   return *version_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "layoutRig.h"
 #include "modules/layoutModule.h"
 #include "spriteVane/atlasManager.h"
@@ -167,6 +169,19 @@ TEST(LayoutFile, ClearLayoutRemovesTheLastBuildAndCreateNeedsAFactory) {
   EXPECT_TRUE(second.elements.at("inst_b")->isRemoved());
   EXPECT_FALSE(first.layout0->isRemoved());  // only the last build
   EXPECT_TRUE(f->lastBuild().elements.empty());
+}
+
+TEST(LayoutFile, FromFileReadsThePieceOrSaysWhyNot) {
+  testing_support::TempDir dir;
+  const std::string good = dir.path() + "/good.json", bad = dir.path() + "/bad.json", none = dir.path() + "/none.json";
+  std::ofstream(good) << piece(layer("a", sprite("inst_a", "iconX", 0, 0)));
+  std::ofstream(bad) << "{\"layers\": [";
+  std::string error;
+  EXPECT_TRUE(game::LayoutFile::fromFile("good", good, &error)) << error;
+  EXPECT_FALSE(game::LayoutFile::fromFile("none", none, &error));
+  EXPECT_EQ(error, "cannot read " + none);
+  EXPECT_FALSE(game::LayoutFile::fromFile("bad", bad, &error));
+  EXPECT_EQ(error, bad + " is not valid JSON");
 }
 
 }  // namespace

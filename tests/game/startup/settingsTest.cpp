@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app.h"
 #include "startup/settings.h"
+#include "startup/utils.h"
 #include "support/testApp.h"
 
 namespace {
@@ -123,6 +126,29 @@ TEST(Settings, ACrashDuringSaveLeavesTheOldFileWhole) {
   // The store is still whole in memory and the next save goes through.
   ASSERT_TRUE(s.save());
   EXPECT_EQ(Json::parse(stored(t))["nbGuestGamesPlayed"], 7);
+}
+
+TEST(Settings, TheLogNamesTheIdentifiersButNeverShowsThem) {
+  testing_support::TestResources res;
+  res.write("content/variables.json", R"({"LogToFile": true, "Logging": {"SETTINGS": true}})");
+  TestApp::Options o;
+  o.resourceDir = res.path();
+  TestApp t(o);
+  writeSettings(t, R"({"pushToken": "push-7f3a", "SellID": "sell-5521", "sounds": true})");
+  auto& s = t.app().settings();
+  EXPECT_EQ(s.get(Settings::sellIDKey), Json("sell-5521"));
+  s.set(Settings::velkauidKey, "velka-0042");
+  s.set(Settings::pushTokenKey, "push-8e4b");
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(Json::parse(stored(t))["VelkaUID"], "velka-0042") << "the file keeps the values";
+
+  std::string path = t.app().utils().logFilePath();
+  ASSERT_FALSE(path.empty());
+  std::string log = t.rt().files().read(std::filesystem::path(path).filename().string(), BaseDir::temporary).value_or("");
+  for (const char* secret : {"push-7f3a", "push-8e4b", "sell-5521", "velka-0042"})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  for (const char* key : {"pushToken", "SellID", "VelkaUID", "<hidden>", "\"sounds\":true"})
+    EXPECT_NE(log.find(key), std::string::npos) << key;
 }
 
 }  // namespace

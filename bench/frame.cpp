@@ -5,20 +5,10 @@
 #include <functional>
 
 #include "engine/runtime.h"
+#include "support/traverse.h"
 
 namespace {
 
-// Visits every visible object with its content transform and effective alpha, as a renderer does.
-std::size_t traverse(const engine::DisplayObject& o, const engine::Affine& parent, double alpha) {
-  if (!o.isVisible || o.alpha <= 0) return 0;
-  engine::Affine t = parent * o.localTransform();
-  double a = alpha * o.alpha;
-  std::size_t n = 1;
-  if (o.kind() == engine::DisplayObject::Kind::Group)
-    for (const auto& c : static_cast<const engine::Group&>(o).children()) n += traverse(*c, t, a);
-  benchmark::DoNotOptimize(t);
-  return n;
-}
 
 void BM_Frame(benchmark::State& state) {
   engine::RuntimeConfig cfg;
@@ -55,7 +45,7 @@ void BM_Frame(benchmark::State& state) {
     rt.injectTouch(0, engine::TouchPhase::began, 160, y);
     rt.injectTouch(0, engine::TouchPhase::ended, 160, y);
     y = y > 470 ? 0 : y + 7;
-    benchmark::DoNotOptimize(traverse(rt.stage(), engine::Affine{}, 1.0));
+    benchmark::DoNotOptimize(bench_support::traverse(rt.stage(), engine::Affine{}, 1.0));
   }
   state.counters["transitions"] = static_cast<double>(rt.transitions().activeCount());
 }

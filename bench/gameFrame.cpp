@@ -12,19 +12,10 @@
 #include "startup/constants.h"
 #include "state/guessData.h"
 #include "storyboard/storyboard.h"
+#include "support/traverse.h"
 
 namespace {
 
-std::size_t traverse(const engine::DisplayObject& o, const engine::Affine& parent, double alpha) {
-  if (!o.isVisible || o.alpha <= 0) return 0;
-  engine::Affine t = parent * o.localTransform();
-  double a = alpha * o.alpha;
-  std::size_t n = 1;
-  if (o.kind() == engine::DisplayObject::Kind::Group)
-    for (const auto& c : static_cast<const engine::Group&>(o).children()) n += traverse(*c, t, a);
-  benchmark::DoNotOptimize(t);
-  return n;
-}
 
 std::shared_ptr<game::GuessData> foundRow() {
   auto r = std::make_shared<game::GuessData>();
@@ -96,7 +87,7 @@ void BM_GameFrameWordFound(benchmark::State& state) {
   for (auto _ : state) {
     if (renderOver) startRender();
     rt.step();
-    objects = traverse(rt.stage(), engine::Affine{}, 1.0);
+    objects = bench_support::traverse(rt.stage(), engine::Affine{}, 1.0);
     benchmark::DoNotOptimize(objects);
   }
   bounces.cancel();

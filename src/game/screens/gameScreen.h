@@ -195,6 +195,8 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   void _highlightTile(const std::string& set, const std::vector<int>& color, int col, int row);
   engine::sprite::SpriteGroupPtr placeTile(const std::string& set, int col, int row);
   void placeLetter(char letter, const std::vector<int>& color, int col, int row);
+  // Shows `letter` in the cell, reusing the cell's text when it has one.
+  void showLetter(char letter, const std::vector<int>& color, int col, int row);
   void putInTileLayer(int key, const engine::DisplayObjectPtr& object);
   void removeFromTileLayer(int key);
   void hideRedGrid();

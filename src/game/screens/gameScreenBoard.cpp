@@ -54,13 +54,7 @@ void GameScreen::placeLetter(char letter, const ColorList& color, int col, int r
   putInTileLayer(tileKey(col, row) + 1, text);
 }
 
-void GameScreen::_doDrawTile(const std::string& set, const ColorList& color, char letter, int col, int row) {
-  if (auto tile = tileAt(col, row)) {
-    tile->xScale = tile->yScale = 0.5;
-    tile->isVisible = true;
-  } else {
-    placeTile(set, col, row);
-  }
+void GameScreen::showLetter(char letter, const ColorList& color, int col, int row) {
   if (auto text = letterAt(col, row)) {
     text->setText(std::string(1, letter));
     app().utils().setTextColor(text, color);
@@ -72,17 +66,19 @@ void GameScreen::_doDrawTile(const std::string& set, const ColorList& color, cha
   }
 }
 
+void GameScreen::_doDrawTile(const std::string& set, const ColorList& color, char letter, int col, int row) {
+  if (auto tile = tileAt(col, row)) {
+    tile->xScale = tile->yScale = 0.5;
+    tile->isVisible = true;
+  } else {
+    placeTile(set, col, row);
+  }
+  showLetter(letter, color, col, row);
+}
+
 void GameScreen::_replaceTile(const std::string& set, const ColorList& color, char letter, int col, int row) {
   placeTile(set, col, row);
-  if (auto text = letterAt(col, row)) {
-    text->setText(std::string(1, letter));
-    app().utils().setTextColor(text, color);
-    text->alpha = 1;
-    text->xScale = text->yScale = 1;
-    text->isVisible = true;
-  } else {
-    placeLetter(letter, color, col, row);
-  }
+  showLetter(letter, color, col, row);
 }
 
 void GameScreen::_highlightTile(const std::string& set, const ColorList& color, int col, int row) {

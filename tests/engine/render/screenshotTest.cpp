@@ -77,15 +77,6 @@ std::unique_ptr<engine::Runtime> windowRuntime(const TempDir& dir, engine::SdlBa
   }
 }
 
-// Keeps a copy for a person to look at when TINDRAL_SHOT_DIR is set.
-void keep(const std::string& path) {
-  if (const char* d = std::getenv("TINDRAL_SHOT_DIR")) {
-    std::error_code ec;
-    std::filesystem::copy_file(path, std::string(d) + "/" + std::filesystem::path(path).filename().string(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
-}
-
 // Share of pixels that differ by more than `tol` in some channel.
 double differing(const Png& a, const Png& b, int tol) {
   long n = 0, diff = 0;
@@ -102,7 +93,7 @@ TEST(Screenshot, HeadlessDrawsTheSceneOffscreen) {
   te.nextFrame();
   std::string path = dir.path() + "/headless.png", err;
   ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
-  keep(path);
+  testing_support::keepShot(path);
   checkScene(Png(path));
 }
 
@@ -114,7 +105,7 @@ TEST(Screenshot, HeadlessAlertIsDrawnAboveADimmedScene) {
   te.nextFrame();
   std::string path = dir.path() + "/headless-alert.png", err;
   ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
-  keep(path);
+  testing_support::keepShot(path);
   Png png(path);
   EXPECT_TRUE(near(png.content(5, 300), {31, 46, 61, 255})) << str(png.content(5, 300));
   EXPECT_TRUE(near(png.content(30, 240), {247, 247, 247, 255})) << str(png.content(30, 240));
@@ -139,7 +130,7 @@ TEST(Screenshot, WindowDrawsTheSameSceneAsHeadless) {
   rt->step();
   std::string sdlPath = dir.path() + "/window-alert.png", err;
   ASSERT_TRUE(rt->backend().screenshot(*rt, sdlPath, &err)) << err;
-  keep(sdlPath);
+  testing_support::keepShot(sdlPath);
   Png withAlert(sdlPath);
   ASSERT_TRUE(withAlert.ok());
   // The buttons: their labels are blue, and a click on the second one answers the alert.
@@ -158,7 +149,7 @@ TEST(Screenshot, WindowDrawsTheSameSceneAsHeadless) {
   rt->step();
   std::string plain = dir.path() + "/window.png";
   ASSERT_TRUE(rt->backend().screenshot(*rt, plain, &err)) << err;
-  keep(plain);
+  testing_support::keepShot(plain);
   Png sdlShot(plain);
   checkScene(sdlShot);
 
@@ -191,7 +182,7 @@ TEST(Screenshot, NativeViewsAndTheBusyIndicator) {
   te.rt().native().setActivityIndicator(true);
   std::string path = dir.path() + "/native-views.png", err;
   ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
-  keep(path);
+  testing_support::keepShot(path);
   Png png(path);
   EXPECT_TRUE(near(png.content(265, 268), {255, 255, 255, 255})) << "the field's box: " << str(png.content(265, 268));
   int dark = 0, link = 0;

@@ -1,5 +1,6 @@
 #include "testScene.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cmath>
@@ -79,31 +80,6 @@ void buildScene(engine::Runtime& rt, const Pictures& p) {
   avatar->y = 300;
   rt.newImage(avatar.get(), p.blue, 0, 0);
   avatar->mask = engine::Mask{p.mask, 20, 20, 1, 1};
-}
-
-Png::Png(const std::string& path) {
-  if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-    s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-}
-
-Png::~Png() {
-  if (s_) SDL_FreeSurface(s_);
-}
-
-Rgba Png::at(int x, int y) const {
-  if (!s_ || x < 0 || y < 0 || x >= s_->w || y >= s_->h) return {-1, -1, -1, -1};
-  const auto* px = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-  return {px[0], px[1], px[2], px[3]};
-}
-
-bool near(Rgba a, Rgba b, int tol) {
-  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
-
-std::string str(Rgba c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
 }
 
 }  // namespace render_test

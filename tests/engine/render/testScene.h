@@ -1,10 +1,9 @@
 #pragma once
-#include <SDL2/SDL.h>
-
 #include <memory>
 #include <string>
 
 #include "engine/runtime.h"
+#include "support/pngShot.h"
 
 namespace render_test {
 
@@ -27,27 +26,9 @@ Pictures writePictures(const std::string& dir);
 // the blue image at its origin, masked with the mask offset by (20,20).
 void buildScene(engine::Runtime& rt, const Pictures& p);
 
-// RGBA of the picture at a device pixel.
-struct Rgba {
-  int r, g, b, a;
-};
-class Png {
- public:
-  explicit Png(const std::string& path);
-  ~Png();
-  bool ok() const { return s_ != nullptr; }
-  int width() const { return s_ ? s_->w : 0; }
-  int height() const { return s_ ? s_->h : 0; }
-  Rgba at(int x, int y) const;
-  // At a content point of the 640x960 scene.
-  Rgba content(double x, double y) const { return at(static_cast<int>(x * 2), static_cast<int>(y * 2)); }
-
- private:
-  SDL_Surface* s_ = nullptr;
-};
-
-// Near within `tol` on each colour channel.
-bool near(Rgba a, Rgba b, int tol = 24);
-std::string str(Rgba c);
+using testing_support::near;
+using testing_support::Png;
+using testing_support::Rgba;
+using testing_support::str;
 
 }  // namespace render_test

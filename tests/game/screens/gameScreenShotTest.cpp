@@ -12,36 +12,13 @@
 #include "engine/backends/sdl/sdlBackend.h"
 #include "scenes/game.h"
 #include "storyboard/storyboard.h"
+#include "support/pngShot.h"
 #include "support/testEngine.h"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) : s_(IMG_Load(path.c_str())) {
-    if (s_) c_ = SDL_ConvertSurfaceFormat(s_, SDL_PIXELFORMAT_RGBA32, 0);
-  }
-  ~Picture() {
-    if (c_) SDL_FreeSurface(c_);
-    if (s_) SDL_FreeSurface(s_);
-  }
-  bool ok() const { return c_ != nullptr; }
-  int width() const { return c_->w; }
-  // The pixel at a content point (two pixels per content unit).
-  Rgb at(double cx, double cy) const {
-    const int x = static_cast<int>(cx * 2), y = static_cast<int>(cy * 2);
-    const auto* p = static_cast<const Uint8*>(c_->pixels) + y * c_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* s_ = nullptr;
-  SDL_Surface* c_ = nullptr;
-};
+using Rgb = testing_support::Rgba;
+using Picture = testing_support::Png;
 
 int brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
@@ -94,11 +71,7 @@ class GameScreenShot : public ::testing::Test {
     const std::string path = dir.path() + "/" + name, err;
     std::string error;
     EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
-    if (const char* keep = std::getenv("TINDRAL_SHOT_DIR")) {
-      std::error_code ec;
-      std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing,
-                                 ec);
-    }
+    testing_support::keepShot(path);
     return path;
   }
 
@@ -117,8 +90,8 @@ TEST_F(GameScreenShot, BoardMidTurnAndTheFoundWordSequence) {
   EXPECT_EQ(mid.width(), 640);
   const auto& g = screen->geometry();
   const engine::Point typed = g.centre(2, 1), empty = g.centre(3, 2);
-  EXPECT_GT(brightness(mid.at(typed.x - g.w / 3, typed.y - g.h / 3)), 200) << "a white tile under the typed A";
-  EXPECT_LT(brightness(mid.at(empty.x, empty.y)), 140) << "an empty grid cell";
+  EXPECT_GT(brightness(mid.content(typed.x - g.w / 3, typed.y - g.h / 3)), 200) << "a white tile under the typed A";
+  EXPECT_LT(brightness(mid.content(empty.x, empty.y)), 140) << "an empty grid cell";
 
   tap("_element2");  // E
   tap("inst_buttonKBoardAccept");
@@ -126,9 +99,9 @@ TEST_F(GameScreenShot, BoardMidTurnAndTheFoundWordSequence) {
   Picture found(shoot("game-word-found.png"));
   ASSERT_TRUE(found.ok());
   const engine::Point lit = g.centre(1, 1);
-  const Rgb tile = found.at(lit.x - g.w / 3, lit.y + g.h / 3);
+  const Rgb tile = found.content(lit.x - g.w / 3, lit.y + g.h / 3);
   EXPECT_GT(tile.g, tile.r) << "a green tile in the found row";
-  EXPECT_LT(brightness(found.at(empty.x, empty.y)), brightness(mid.at(empty.x, empty.y)))
+  EXPECT_LT(brightness(found.content(empty.x, empty.y)), brightness(mid.content(empty.x, empty.y)))
       << "the dark curtain dims the rest of the board";
 }
 

@@ -1,0 +1,48 @@
+#include "support/pngShot.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace testing_support {
+
+Png::Png(const std::string& path) {
+  if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+    s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+}
+
+Png::~Png() {
+  if (s_) SDL_FreeSurface(s_);
+}
+
+int Png::width() const { return s_ ? s_->w : 0; }
+int Png::height() const { return s_ ? s_->h : 0; }
+
+Rgba Png::at(int x, int y) const {
+  if (!s_ || x < 0 || y < 0 || x >= s_->w || y >= s_->h) return {-1, -1, -1, -1};
+  const auto* px = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+  return {px[0], px[1], px[2], px[3]};
+}
+
+bool near(Rgba a, Rgba b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string str(Rgba c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a) + ")";
+}
+
+void keepShot(const std::string& path) {
+  if (const char* d = std::getenv("TINDRAL_SHOT_DIR")) {
+    std::error_code ec;
+    std::filesystem::copy_file(path, std::string(d) + "/" + std::filesystem::path(path).filename().string(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+}
+
+}  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "engine/shapes.h"
 
+#include <atomic>
+
 #include "engine/fontService.h"
 #include "engine/group.h"
 #include "engine/imageCache.h"
@@ -74,7 +76,8 @@ void Text::setBox(double w, double h) {
 }
 
 void Text::layout() {
-  ++revision_;
+  static std::atomic<std::uint64_t> serial{0};
+  revision_ = ++serial;
   lines_.clear();
   lineWidths_.clear();
   if (!fonts_) {

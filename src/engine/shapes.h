@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -107,8 +108,9 @@ class Text : public DisplayObject {
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<double>& lineWidths() const { return lineWidths_; }
   double lineHeight() const { return lineHeight_; }
-  // Bumped whenever the text, font or box changes: renderers cache by it.
-  unsigned revision() const { return revision_; }
+  // A new value whenever the text, font or box changes, never given to any other text of
+  // the process: renderers cache by it, and a text made where a freed one lay is no match.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   void layout();
@@ -117,7 +119,7 @@ class Text : public DisplayObject {
   std::vector<std::string> lines_;
   std::vector<double> lineWidths_;
   double w_ = 0, h_ = 0, lineHeight_ = 0;
-  unsigned revision_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

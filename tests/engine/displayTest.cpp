@@ -99,7 +99,7 @@ TEST(Display, TextIsMeasuredWithRealGlyphs) {
   auto box = te.rt().newText(nullptr, o);
   EXPECT_GT(box->lines().size(), 2u);
   for (double w : box->lineWidths()) EXPECT_LE(w, 80 + 1e-9);
-  unsigned rev = box->revision();
+  auto rev = box->revision();
   box->setText(box->text());
   EXPECT_EQ(box->revision(), rev);  // unchanged text is not laid out again
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <strings.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "devserver/acceptLoopWait.h"
 #include "devserver/certificates.h"
 #include "devserver/staticFiles.h"
 
@@ -86,6 +88,7 @@ struct DevServer::Impl {
   Options options;
   std::unique_ptr<httplib::SSLServer> server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};
   int port = 0;
 
   mutable std::mutex mutex;  // routes, faults and the log
@@ -242,9 +245,30 @@ void DevServer::start() {
     s.stopping = false;
   }
   s.server = std::move(server);
-  s.thread = std::thread([&s] { s.server->listen_after_bind(); });
+  s.listenEnded = false;
+  s.thread = std::thread([&s] {
+    s.server->listen_after_bind();
+    s.listenEnded = true;
+  });
   // stop() only takes effect once the accept loop runs.
-  while (!s.server->is_running()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  try {
+    waitForAcceptLoop([&s] { return s.server->is_running(); }, [&s] { return s.listenEnded.load(); },
+                      std::chrono::seconds(10));
+  } catch (...) {
+    s.server->stop();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!s.listenEnded && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (s.listenEnded) {
+      s.thread.join();
+      s.server.reset();
+    } else {
+      // The thread may still use the server: it keeps it, and is left to the process.
+      s.thread.detach();
+      (void)s.server.release();
+    }
+    throw;
+  }
 }
 
 void DevServer::stop() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,10 +53,6 @@ bool hasHeader(const std::map<std::string, std::string>& headers, const std::str
   return false;
 }
 
-std::size_t appendToString(char* data, std::size_t size, std::size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
-}
 
 std::size_t appendToFile(char* data, std::size_t size, std::size_t n, void* user) {
   return std::fwrite(data, size, n, static_cast<std::FILE*>(user)) * size;
@@ -84,6 +81,8 @@ struct HttpClient::Transfer {
   std::string url;
   HttpListener listener;
   char error[CURL_ERROR_SIZE] = {};
+  std::size_t limit = 0;  // of `received`
+  bool tooLarge = false;
 
   ~Transfer() {
     if (file) std::fclose(file);
@@ -220,8 +219,19 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendToFile);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t->file);
   } else {
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendToString);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->received);
+    curl_write_callback appendToBody = [](char* data, std::size_t size, std::size_t n, void* user) -> std::size_t {
+      auto& tr = *static_cast<Transfer*>(user);
+      std::size_t bytes = size * n;
+      if (bytes > tr.limit - std::min(tr.limit, tr.received.size())) {
+        tr.tooLarge = true;
+        return 0;  // curl stops the transfer
+      }
+      tr.received.append(data, bytes);
+      return bytes;
+    };
+    t->limit = options_.maxBodyBytes;
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendToBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   }
 
   if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
@@ -241,7 +251,10 @@ void HttpClient::finish(Transfer& t, int curlCode) {
   HttpCompletion c;
   c.url = t.url;
   auto code = static_cast<CURLcode>(curlCode);
-  if (code == CURLE_OK) {
+  if (t.tooLarge) {
+    c.isError = true;
+    c.response = "The answer is larger than the limit of " + std::to_string(t.limit) + " bytes.";
+  } else if (code == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     c.status = static_cast<int>(status);

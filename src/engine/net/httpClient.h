@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,9 @@ struct HttpClientOptions {
   // PEM file of the certificate authorities to trust instead of the system's. Peer and host
   // verification are always on.
   std::string caFile;
+  // The largest body a request keeps in memory; a larger answer fails the request. Downloads
+  // go to a file and have no such limit.
+  std::size_t maxBodyBytes = std::size_t{64} << 20;
 };
 
 // HTTP and HTTPS over libcurl's multi interface, polled once per frame by the runtime, so

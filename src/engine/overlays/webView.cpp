@@ -1,8 +1,12 @@
 #include "engine/overlays/webView.h"
 
+#include <filesystem>
+
 #include "engine/files.h"
 
 namespace engine {
+
+namespace fs = std::filesystem;
 
 namespace {
 bool isFileAddress(const std::string& url) { return url.rfind("file://", 0) == 0 || (!url.empty() && url[0] == '/'); }
@@ -10,6 +14,22 @@ bool isFileAddress(const std::string& url) { return url.rfind("file://", 0) == 0
 std::string filePath(const std::string& url) {
   std::string p = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
   return p.substr(0, p.find_first_of("?#"));
+}
+
+// Whether `path` lies inside the folder `root`, after resolving "..", "." and symbolic links.
+bool isInside(const std::string& root, const std::string& path) {
+  if (root.empty()) return false;
+  std::error_code ec;
+  fs::path r = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  fs::path p = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto ri = r.begin(), pi = p.begin();
+  for (; ri != r.end(); ++ri, ++pi) {
+    if (ri->empty()) continue;  // the empty last element of a path ending in "/"
+    if (pi == p.end() || *ri != *pi) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -33,10 +53,15 @@ void WebView::emit(WebViewEvent e) {
   });
 }
 
-void WebView::request(const std::string& url) { start(url, "other"); }
+void WebView::request(const std::string& url) {
+  fileRoot_ = isFileAddress(url) ? fs::path(filePath(url)).parent_path().string() : std::string();
+  start(url, "other");
+}
 
 void WebView::requestFile(const std::string& name, const std::string& folder) {
-  std::string path = !name.empty() && name[0] == '/' ? name : folder + "/" + name;
+  bool absolute = !name.empty() && name[0] == '/';
+  std::string path = absolute ? name : folder + "/" + name;
+  fileRoot_ = absolute ? fs::path(name).parent_path().string() : folder;
   start("file://" + path, "other");
 }
 
@@ -51,7 +76,15 @@ void WebView::stop() {
   ++revision_;
 }
 
-void WebView::followLink(const std::string& href) { start(resolveUrl(url_, href), "link"); }
+void WebView::followLink(const std::string& href) {
+  std::string target = resolveUrl(url_, href);
+  // A page may not reach the disk unless it came from there itself, and then only its folder.
+  if (isFileAddress(target) && !(isFileAddress(url_) && isInside(fileRoot_, filePath(target)))) {
+    emit({"urlRequest", target, "link", -1, "This page may not open local files.", {}});
+    return;
+  }
+  start(target, "link");
+}
 
 void WebView::start(const std::string& url, const std::string& type) {
   if (removed_) return;

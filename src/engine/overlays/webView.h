@@ -53,6 +53,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void reload();
   void stop();
   // Follows a link of the page as a click does: a "link" event, then the page loads here.
+  // Only a page read from disk may link to files, and only to those inside its folder (the
+  // folder given to requestFile, or the folder of the requested file); any other file link
+  // is refused with an error event and the page stays.
   void followLink(const std::string& href);
 
   ListenerId addEventListener(Listener fn) { return listeners_.add(std::move(fn)); }
@@ -77,6 +80,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   Post post_;
   PageLoader loader_;
   std::string url_, error_;
+  std::string fileRoot_;  // the folder whose files a page from disk may link to
   HtmlPage page_;
   bool loading_ = false;
   bool removed_ = false;

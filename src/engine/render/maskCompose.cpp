@@ -88,9 +88,10 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
       break;
     }
     case DisplayObject::Kind::Text: {
+      // The revision is unique in the process, so a text made where a freed one lay differs.
       const auto& t = static_cast<const Text&>(o);
-      h = hashMix(h, reinterpret_cast<std::uintptr_t>(&t));
       h = hashMix(h, t.revision());
+      h = hashMix(h, static_cast<std::uint64_t>(t.options().align));
       h = colorHash(h, t.color);
       break;
     }
@@ -107,19 +108,29 @@ double luminanceAt(SDL_Surface* m, int x, int y) {
 
 std::uint64_t subtreeSignature(const DisplayObject& o) { return nodeHash(o, true); }
 
+bool usableScales(const Mask& m) {
+  return std::isfinite(m.maskScaleX) && std::isfinite(m.maskScaleY) && m.maskScaleX != 0 && m.maskScaleY != 0;
+}
+
 void applyMask(std::vector<std::uint8_t>& px, int w, int h, const Bounds& region, const MaskPlacement& place,
                SDL_Surface* mask) {
+  if (!std::isfinite(place.scaleX) || !std::isfinite(place.scaleY) || place.scaleX == 0 || place.scaleY == 0) {
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 0;  // a mask of no size shows nothing
+    return;
+  }
+  // Mask coordinates far outside the mask all read as zero: clamped, they stay in int range.
+  const double xLimit = place.maskW + 1.0, yLimit = place.maskH + 1.0;
   bool locked = SDL_MUSTLOCK(mask) && SDL_LockSurface(mask) == 0;
   double ux = region.width() / w, uy = region.height() / h;
   for (int j = 0; j < h; ++j) {
     double ly = region.yMin + (j + 0.5) * uy;
-    double my = (ly - place.centre.y) / place.scaleY + place.maskH / 2.0 - 0.5;
+    double my = std::clamp((ly - place.centre.y) / place.scaleY + place.maskH / 2.0 - 0.5, -2.0, yLimit);
     int y0 = static_cast<int>(std::floor(my));
     double fy = my - y0;
     for (int i = 0; i < w; ++i) {
       std::uint8_t* p = px.data() + (static_cast<std::size_t>(j) * w + i) * 4;
       double lx = region.xMin + (i + 0.5) * ux;
-      double mx = (lx - place.centre.x) / place.scaleX + place.maskW / 2.0 - 0.5;
+      double mx = std::clamp((lx - place.centre.x) / place.scaleX + place.maskW / 2.0 - 0.5, -2.0, xLimit);
       int x0 = static_cast<int>(std::floor(mx));
       double fx = mx - x0;
       double cover = (1 - fy) * ((1 - fx) * luminanceAt(mask, x0, y0) + fx * luminanceAt(mask, x0 + 1, y0)) +

@@ -27,6 +27,10 @@ std::uint64_t subtreeSignature(const DisplayObject& o);
 std::uint64_t hashMix(std::uint64_t h, std::initializer_list<double> values);
 std::uint64_t hashMix(std::uint64_t h, std::uint64_t v);
 
+// False when a mask scale is 0 or not finite: such a mask covers nothing, so the object
+// is not composed (nor drawn).
+bool usableScales(const Mask& m);
+
 // `px` holds w x h RGBA pixels drawn over transparent black (so premultiplied) covering
 // `region` of the object's coordinates. Makes them straight alpha and multiplies each
 // alpha by the mask's luminance there (bilinear; zero outside the mask).

@@ -280,6 +280,7 @@ void Renderer::drawMasked(const DisplayObject& o, const Affine& t, double alpha)
     drawContent(o, t, alpha);
     return;
   }
+  if (!usableScales(mk)) return;
   MaskPlacement place = maskPlacement(o, mk, maskSurface->w, maskSurface->h);
   Bounds region = intersect(o.localBounds(), place.rect);
   if (region.empty || region.width() <= 0 || region.height() <= 0) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -19,7 +20,7 @@ class TextCache {
  public:
   struct Entry {
     std::weak_ptr<const DisplayObject> owner;
-    unsigned revision = 0;
+    std::uint64_t revision = 0;
     double scale = 0;
     int align = 0;  // alignment is set without a new revision
     SDL_Texture* tex = nullptr;

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "devserver/acceptLoopWait.h"
 #include "netFixture.h"
 
 extern char** environ;
@@ -43,6 +44,25 @@ TEST_F(NetTest, FaultsHitTheirPathsAsOftenAsAsked) {
   server->clearFaults();
   EXPECT_EQ(get("rest/game/profile")->status, 200);
   EXPECT_EQ(server->requestsTo("/rest/game/profile").size(), 3u);
+}
+
+TEST(DevServerStart, TheWaitForTheAcceptLoopIsBounded) {
+  using namespace std::chrono_literals;
+  auto no = [] { return false; };
+  auto yes = [] { return true; };
+  EXPECT_NO_THROW(devserver::waitForAcceptLoop(yes, no, 0ms));
+  try {
+    devserver::waitForAcceptLoop(no, yes, 10s);  // a loop that failed: at once, not after 10 s
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "devserver: the accept loop ended before it ran");
+  }
+  try {
+    devserver::waitForAcceptLoop(no, no, 20ms);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "devserver: the accept loop did not start within 20 ms");
+  }
 }
 
 TEST(DevServerProgram, PrintsItsAddressOnceReadyAndServesUntilKilled) {

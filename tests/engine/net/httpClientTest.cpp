@@ -236,4 +236,32 @@ TEST_F(NetTest, RejectsHeadersThatWouldSplitTheRequest) {
   EXPECT_THROW(client->request(net_test::requestTo(url("x"), "PUT"), nullptr), std::invalid_argument);
 }
 
+TEST_F(NetTest, AnAnswerAboveTheBodyLimitFailsButADownloadDoesNot) {
+  EXPECT_EQ(engine::net::HttpClientOptions{}.maxBodyBytes, std::size_t{64} << 20);
+  net_test::writeFile(contentDir() / "exact.txt", std::string(4096, 'a'));
+  net_test::writeFile(contentDir() / "big.txt", std::string(200000, 'b'));
+  engine::net::HttpClientOptions o{server->caFile()};
+  o.maxBodyBytes = 4096;
+  engine::net::HttpClient small(te.rt(), o);
+  auto send = [&](const std::string& path) {
+    std::optional<HttpCompletion> out;
+    small.request(net_test::requestTo(url(path)), [&](const HttpCompletion& c) { out = c; });
+    EXPECT_TRUE(net_test::stepUntil(te, [&] { return out.has_value(); }));
+    return out.value_or(HttpCompletion{});
+  };
+  auto exact = send("exact.txt");
+  EXPECT_FALSE(exact.isError);
+  EXPECT_EQ(exact.response.size(), 4096u);
+  auto big = send("big.txt");
+  EXPECT_TRUE(big.isError);
+  EXPECT_EQ(big.response, "The answer is larger than the limit of 4096 bytes.");
+  EXPECT_FALSE(big.status);
+
+  std::optional<HttpCompletion> saved;
+  small.download(net_test::requestTo(url("big.txt")), root.path(), "big.txt", [&](const HttpCompletion& c) { saved = c; });
+  ASSERT_TRUE(net_test::stepUntil(te, [&] { return saved.has_value(); }));
+  EXPECT_FALSE(saved->isError) << saved->response;
+  EXPECT_EQ(net_test::readFile(std::filesystem::path(root.path()) / "big.txt").value_or("").size(), 200000u);
+}
+
 }  // namespace

@@ -127,6 +127,50 @@ TEST_F(WebViewTest, LinksResolveAgainstThePage) {
   EXPECT_EQ(view->page().blocks[0].runs[0].href, "../a.html");
 }
 
+TEST_F(WebViewTest, AWebPageCannotOpenLocalFiles) {
+  write("secret.txt", "top secret");
+  std::string secret = "file://" + dir.path() + "/secret.txt";
+  te.rt().native().setPageLoader([&](const std::string&, std::function<void(const engine::PageResponse&)> done) {
+    done({true, 200, "<p><a href='" + secret + "'>a</a></p>", ""});
+  });
+  view->request("https://game.test/help");
+  te.nextFrame();
+  for (const std::string& href : {secret, std::string("file:///etc/passwd")}) {
+    events.clear();
+    view->followLink(href);
+    te.runFor(100);
+    EXPECT_EQ(view->url(), "https://game.test/help") << href;
+    ASSERT_EQ(events.size(), 1u) << href;
+    EXPECT_EQ(events[0], "link " + href + " error: This page may not open local files.");
+  }
+  EXPECT_EQ(view->page().blocks.at(0).runs.at(0).text, "a") << "the web page stays";
+}
+
+TEST_F(WebViewTest, AFilePageOpensFilesOnlyInsideItsFolder) {
+  std::filesystem::create_directories(dir.path() + "/site/sub");
+  write("secret.txt", "top secret");
+  write("site/a.html", "<p>start</p>");
+  write("site/sub/b.html", "<p>inside</p>");
+  view->requestFile("a.html", dir.path() + "/site");
+  te.nextFrame();
+  const std::vector<std::string> refused = {"../secret.txt",      "sub/../../secret.txt",
+                                           "/etc/passwd",        "file:///etc/passwd",
+                                           "file://" + dir.path() + "/secret.txt", "file://" + dir.path() + "/site2/x"};
+  for (const auto& href : refused) {
+    view->followLink(href);
+    te.runFor(100);
+    EXPECT_EQ(view->url(), "file://" + dir.path() + "/site/a.html") << href;
+    EXPECT_NE(events.back().find("error: This page may not open local files."), std::string::npos) << href;
+    EXPECT_EQ(view->page().blocks.at(0).runs.at(0).text, "start") << href;
+  }
+  view->followLink("sub/b.html");
+  te.runFor(100);
+  EXPECT_EQ(view->page().blocks.at(0).runs.at(0).text, "inside");
+  view->followLink("../a.html");  // back up, still inside the folder
+  te.runFor(100);
+  EXPECT_EQ(view->page().blocks.at(0).runs.at(0).text, "start");
+}
+
 TEST(HtmlText, ResolvesAddresses) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"https://h.test/a/b.html", "c.html", "https://h.test/a/c.html"},

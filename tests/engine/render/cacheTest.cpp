@@ -4,6 +4,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "engine/group.h"
+#include "engine/render/maskCompose.h"
 #include "engine/render/renderer.h"
 #include "support/testEngine.h"
 #include "testScene.h"
@@ -37,6 +43,31 @@ class Offscreen {
   SDL_Surface* surface_;
   SDL_Renderer* sdl_;
   std::unique_ptr<engine::render::Renderer> r_;
+};
+
+// Hands out one and the same block of memory each time, as a heap may after a free.
+struct Slot {
+  alignas(std::max_align_t) unsigned char bytes[4096];
+  bool used = false;
+};
+Slot& slot() {
+  static Slot s;
+  return s;
+}
+template <class T>
+struct SameSlot {
+  using value_type = T;
+  SameSlot() = default;
+  template <class U>
+  SameSlot(const SameSlot<U>&) {}
+  T* allocate(std::size_t n) {
+    if (slot().used || n * sizeof(T) > sizeof slot().bytes) throw std::bad_alloc();
+    slot().used = true;
+    return reinterpret_cast<T*>(slot().bytes);
+  }
+  void deallocate(T*, std::size_t) { slot().used = false; }
+  template <class U>
+  bool operator==(const SameSlot<U>&) const { return true; }
 };
 
 std::shared_ptr<engine::Text> text(engine::Runtime& rt, const std::string& s, double top) {
@@ -93,6 +124,50 @@ TEST(RenderCache, PicturesUploadOnceAndMasksComposeOnlyOnChange) {
   img->x += 5;  // moving what is under the mask composes again
   out.frame();
   EXPECT_EQ(out.r().stats().maskComposites, 2);
+}
+
+TEST(RenderCache, ATextMadeWhereAFreedOneLayIsNoMatch) {
+  auto make = [](const std::string& s) {
+    auto t = std::allocate_shared<engine::Text>(SameSlot<engine::Text>());
+    t->setText(s);
+    return t;
+  };
+  auto g = engine::Group::create();
+  auto old = make("old");
+  const void* where = old.get();
+  g->insert(old);
+  std::uint64_t before = engine::render::subtreeSignature(*g);
+  old->removeSelf();
+  old.reset();
+  auto fresh = make("new");  // same place, same length, same number of changes
+  ASSERT_EQ(fresh.get(), where);
+  g->insert(fresh);
+  EXPECT_NE(engine::render::subtreeSignature(*g), before);
+  fresh->setAlign(engine::TextAlign::right);  // lines sit elsewhere: composed again too
+  std::uint64_t aligned = engine::render::subtreeSignature(*g);
+  EXPECT_NE(aligned, before);
+  fresh->removeSelf();
+}
+
+TEST(RenderCache, AMaskScaledToNothingOrBeyondNumbersComposesNothing) {
+  TempDir dir;
+  TestEngine te;
+  auto pics = render_test::writePictures(dir.path());
+  auto g = te.rt().newGroup();
+  te.rt().newImage(g.get(), pics.blue, 0, 0);
+  Offscreen out(te.rt());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, double> scales[] = {{0, 1}, {1, 0}, {nan, 1}, {1, nan}, {inf, 1}, {1, -inf}};
+  for (auto [sx, sy] : scales) {
+    g->mask = engine::Mask{pics.mask, 20, 20, sx, sy};
+    out.frame();
+    EXPECT_EQ(out.r().stats().maskComposites, 0) << sx << " x " << sy;
+  }
+  g->mask = engine::Mask{pics.mask, 20, 20, 1e-300, 1};  // tiny but real: composed, never out of range
+  out.frame();
+  g->mask = engine::Mask{pics.mask, 20, 20, 1, 1};
+  out.frame();
+  EXPECT_GE(out.r().stats().maskComposites, 1);
 }
 
 }  // namespace

@@ -91,15 +91,16 @@ TEST(UrlOpener, OnlyWebAddressesGoOutAndAsOneArgumentWithoutAShell) {
   TempDir dir;
   std::string script = dir.path() + "/browser";
   std::string out = dir.path() + "/args";
-  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << "'\n";
+  // Written aside and moved into place: once the file exists it is whole.
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << ".part' && mv '" << out
+                        << ".part' '" << out << "'\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   engine::UrlOpener opener(script);
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "-h", "https://a b", "mailto:x@y", ""})
     EXPECT_FALSE(opener.open(bad)) << bad;
   std::string url = "https://example.com/a;touch${IFS}" + dir.path() + "/pwned&x=$(id)";
   ASSERT_TRUE(opener.open(url));
-  for (int i = 0; i < 400 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 2000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::ifstream in(out);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);

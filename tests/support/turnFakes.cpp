@@ -33,25 +33,25 @@ void FakeServer::saveAttempt(const game::data::MatchPtr&, const game::data::Play
 void FakeServer::getPlayerProfile(Callback cb, FailCallback) { add("getPlayerProfile", std::move(cb)); }
 
 void FakeServer::startRound(const game::data::MatchPtr&, const game::data::PlayerPtr&, const std::vector<int>& types,
-                            Callback cb, FailCallback) {
+                            Command cb, FailCallback) {
   std::string line = "startRound";
   for (int t : types) line += " " + std::to_string(t);
   add(line, std::move(cb));
 }
 
-void FakeServer::skipWordUsed(const game::data::MatchPtr&, Callback cb, FailCallback) {
+void FakeServer::skipWordUsed(const game::data::MatchPtr&, Command cb, FailCallback) {
   add("skipWordUsed", std::move(cb));
 }
 
-void FakeServer::powerUpClueUsed(const game::data::MatchPtr&, const std::string& clue, Callback cb, FailCallback) {
+void FakeServer::powerUpClueUsed(const game::data::MatchPtr&, const std::string& clue, Command cb, FailCallback) {
   add("powerUpClueUsed " + clue, std::move(cb));
 }
 
-void FakeServer::powerUpHintUsed(const game::data::MatchPtr&, const std::string& letter, Callback cb, FailCallback) {
+void FakeServer::powerUpHintUsed(const game::data::MatchPtr&, const std::string& letter, Command cb, FailCallback) {
   add("powerUpHintUsed " + letter, std::move(cb));
 }
 
-void FakeServer::powerUpSmashUsed(const game::data::MatchPtr&, const std::string& letters, Callback cb,
+void FakeServer::powerUpSmashUsed(const game::data::MatchPtr&, const std::string& letters, Command cb,
                                   FailCallback) {
   add("powerUpSmashUsed " + letters, std::move(cb));
 }
@@ -59,8 +59,16 @@ void FakeServer::powerUpSmashUsed(const game::data::MatchPtr&, const std::string
 bool FakeServer::runAt(std::size_t i) {
   Pending p = std::move(pending_[i]);
   pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-  if (auto it = effects_.find(p.op); it != effects_.end() && it->second) it->second();
-  if (p.cb) p.cb();
+  if (auto it = effects_.find(p.op); it != effects_.end() && it->second) {
+    try {
+      it->second();
+    } catch (const game::data::InvalidServerData& e) {
+      if (!p.cb.invalid) throw;
+      p.cb.invalid(e);
+      return true;
+    }
+  }
+  if (p.cb.done) p.cb.done();
   return true;
 }
 

@@ -17,11 +17,13 @@ using game::Command;
 // A scripted game server behind the request facade and the client: every call is logged
 // ("saveAttempt 3 CRANE CRATE") and waits until the test answers it. An answer first runs
 // the effect scripted for that operation (standing in for the facade's merge into the
-// records), then the caller's callback. Nothing is ever answered inside the call.
+// records), then the caller's callback; an InvalidServerData the effect raises goes to the
+// callback's `invalid` handler instead, as the facade's merge does. Nothing is ever answered
+// inside the call.
 class FakeServer : public game::RequestsInterface, public game::ClientInterface {
  public:
   using Effect = std::function<void()>;
-  using Callback = game::Command;
+  using Callback = game::RequestsInterface::Callback;
   using FailCallback = game::RequestsInterface::FailCallback;
 
   // --- the facade
@@ -35,13 +37,13 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   void getPlayerProfile(Callback cb, FailCallback fail) override;
   // --- the client
   void startRound(const game::data::MatchPtr& match, const game::data::PlayerPtr& player,
-                  const std::vector<int>& types, Callback cb, FailCallback fail) override;
-  void skipWordUsed(const game::data::MatchPtr& match, Callback cb, FailCallback fail) override;
-  void powerUpClueUsed(const game::data::MatchPtr& match, const std::string& clue, Callback cb,
+                  const std::vector<int>& types, Command cb, FailCallback fail) override;
+  void skipWordUsed(const game::data::MatchPtr& match, Command cb, FailCallback fail) override;
+  void powerUpClueUsed(const game::data::MatchPtr& match, const std::string& clue, Command cb,
                        FailCallback fail) override;
-  void powerUpHintUsed(const game::data::MatchPtr& match, const std::string& letter, Callback cb,
+  void powerUpHintUsed(const game::data::MatchPtr& match, const std::string& letter, Command cb,
                        FailCallback fail) override;
-  void powerUpSmashUsed(const game::data::MatchPtr& match, const std::string& letters, Callback cb,
+  void powerUpSmashUsed(const game::data::MatchPtr& match, const std::string& letters, Command cb,
                         FailCallback fail) override;
 
   // Runs before each answer to the operation (the first word of its log line).

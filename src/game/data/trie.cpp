@@ -234,6 +234,11 @@ bool Trie::loadFile(const std::string& path) {
       for (unsigned char c : line) key = key << 5 | static_cast<std::uint32_t>(c - 'A');
       keys.push_back(key);
     }
+    // An empty list (a truncated or failed download) would leave every guess refused.
+    if (ok && keys.empty()) {
+      writeLog(log_, "GAMESTATE", "Trie failed to load: no words in " + path);
+      ok = false;
+    }
     if (ok) buildFromKeys(keys);
   }
   loaded_ = ok;

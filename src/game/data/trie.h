@@ -24,14 +24,14 @@ class Trie {
   Trie& operator=(const Trie&) = delete;
 
   // A trie loaded at once from a word-list file, every line checked; nullptr when a line
-  // is not exactly five letters A to Z.
+  // is not exactly five letters A to Z, or when the file holds no line at all.
   static std::unique_ptr<Trie> create(const std::string& path, LogFn log = {});
   // A trie that loads the file over the following frames, 201 lines a frame, unchecked.
   static std::unique_ptr<Trie> newAsync(const EachFrame& frames, const std::string& path, LogFn log = {});
 
   bool isLoaded() const { return loaded_; }
   const std::string& path() const { return path_; }
-  // The checked load; on failure the trie is left empty.
+  // The checked load; on failure (a bad line, or no words) the trie is left empty.
   bool loadFile(const std::string& path);
   bool loadFileAsync(const EachFrame& frames, const std::string& path);
   void addWord(std::string_view word);

@@ -1,13 +1,28 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "data/matchData.h"
+#include "data/roundData.h"
 #include "data/playerData.h"
 #include "closure/cmd.h"
 #include "network/serverAnswer.h"
 
 namespace game {
+
+// What runs once a request's answer is in: `done` after the answer was merged into the
+// records, or `invalid` instead when the merge found a record that is not valid (the
+// data::InvalidServerData it raised). Without `invalid` that error goes on to the crash hook.
+// Any command converts to one that has only `done`.
+struct Continuation {
+  Continuation() = default;
+  template <class F, class = std::enable_if_t<std::is_constructible_v<Command, F>>>
+  Continuation(F f) : done(std::move(f)) {}
+  Command done;
+  std::function<void(const data::InvalidServerData&)> invalid;
+};
 
 // The server request facade (network/requests) as the turn uses it: each call sends one
 // request, merges the answer into the model's records and then runs `cb` on the app's
@@ -15,7 +30,7 @@ namespace game {
 // arrive later, never inside the call.
 class RequestsInterface {
  public:
-  using Callback = Command;
+  using Callback = Continuation;
   using FailCallback = std::function<void(const ServerAnswer&)>;
   virtual ~RequestsInterface() = default;
 

@@ -61,7 +61,7 @@ std::string GameState::kind() const { return _match && _match->isRandom.value_or
 void GameState::enter() {
   if (!_match || !_player1) return;
   networkRequestStart();
-  _services.requests.getGameAsActive(_match, whileVisiting(this, [](GameState& s) { s.checkEndGame(); }));
+  _services.requests.getGameAsActive(_match, onAnswer([](GameState& s) { s.checkEndGame(); }));
 }
 
 void GameState::checkEndGame() {
@@ -71,7 +71,7 @@ void GameState::checkEndGame() {
     endTurn();
     return;
   }
-  _services.requests.getMatchRounds(_match, whileVisiting(this, [](GameState& s) { s.isCurrentRoundCreated(); }));
+  _services.requests.getMatchRounds(_match, onAnswer([](GameState& s) { s.isCurrentRoundCreated(); }));
 }
 
 void GameState::endTurn() {
@@ -102,7 +102,7 @@ void GameState::isCurrentRoundCreated() {
     }
     _isPowerUpsInitialized = true;
   }
-  _services.requests.getPowerUpsHistory(_match, r, whileVisiting(this, [](GameState& s) { s.onHistory(); }));
+  _services.requests.getPowerUpsHistory(_match, r, onAnswer([](GameState& s) { s.onHistory(); }));
   if (_newGameFlag)
     _services.tapi.onGameStarted(kind(), _nbPowerUps);
   else
@@ -120,6 +120,11 @@ void GameState::invalidRound() {
                              });
 }
 
+void GameState::invalidData(const data::InvalidServerData& e) {
+  log(std::string("ERROR: ") + e.what());
+  invalidRound();
+}
+
 void GameState::onNoNextWord() { invalidRound(); }
 
 void GameState::onPowerUpsSelected(const std::vector<int>& types) {
@@ -127,13 +132,13 @@ void GameState::onPowerUpsSelected(const std::vector<int>& types) {
   networkRequestStart();
   _newGameFlag = round() == 1;
   _services.client.startRound(_match, _player1, types, whileVisiting(this, [](GameState& s) {
-    s._services.requests.getMatchRounds(s._match, s.whileVisiting(&s, [](GameState& t) { t.isCurrentRoundCreated(); }));
+    s._services.requests.getMatchRounds(s._match, s.onAnswer([](GameState& t) { t.isCurrentRoundCreated(); }));
   }));
 }
 
 void GameState::onHistory() {
   _powerUpsHst = _match->getPowerUpHistory(round(), *_player1);
-  _services.requests.getAttempts(_match, _player1, whileVisiting(this, [](GameState& s) { s.onGetAtt(); }));
+  _services.requests.getAttempts(_match, _player1, onAnswer([](GameState& s) { s.onGetAtt(); }));
 }
 
 // --- words of the round, checked before they reach the grid
@@ -212,7 +217,7 @@ void GameState::saveAtt(const std::string& guess) {
   const int attempt = data::maxAttempts - _attLeft + 1;
   _lastSaveSent = attempt;
   _services.requests.saveAttempt(_match, _player1, attempt, _hunted, guess,
-                                 whileVisiting(this, [attempt](GameState& s) {
+                                 onAnswer([attempt](GameState& s) {
                                    // An earlier save's answer does not stand for the latest one.
                                    if (attempt == s._lastSaveSent) s._lastSaveAttemptCompleted = true;
                                  }));
@@ -248,8 +253,8 @@ bool GameState::onSkipTap() {
 
 void GameState::endGame() {
   networkRequestStart();
-  _services.requests.getPlayerProfile(whileVisiting(this, [](GameState& s) {
-    s._services.requests.getMatchRounds(s._match, s.whileVisiting(&s, [](GameState& t) { t.checkLastSave(); }));
+  _services.requests.getPlayerProfile(onAnswer([](GameState& s) {
+    s._services.requests.getMatchRounds(s._match, s.onAnswer([](GameState& t) { t.checkLastSave(); }));
   }));
 }
 

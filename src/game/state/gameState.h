@@ -77,6 +77,24 @@ class GameState : public TurnState {
   void endTurn();
   void isCurrentRoundCreated();
   void invalidRound();
+  // A record of the server that is not valid: logged, then the invalid round.
+  void invalidData(const data::InvalidServerData& e);
+  // The continuation of a request of this visit: `fn` while the visit lasts. A record that is
+  // not valid, found by the merge of the answer or by `fn`, ends in the invalid round.
+  template <class Fn>
+  RequestsInterface::Callback onAnswer(Fn fn) {
+    RequestsInterface::Callback k;
+    k.done = whileVisiting(this, [fn](GameState& s) {
+      try {
+        fn(s);
+      } catch (const data::InvalidServerData& e) {
+        s.invalidData(e);
+      }
+    });
+    k.invalid = whileVisitingWith<const data::InvalidServerData&>(
+        this, [](GameState& s, const data::InvalidServerData& e) { s.invalidData(e); });
+    return k;
+  }
   void onHistory();
   void onGetAtt();
   bool roundIsPlayable(int attemptsMade, int wordAttemptsMade, int wordIndex) const;

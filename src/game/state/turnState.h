@@ -128,6 +128,17 @@ class TurnState : public std::enable_shared_from_this<TurnState> {
       fn(static_cast<Self&>(*s));
     };
   }
+  // The same for a callback that is handed one value.
+  template <class Arg, class Self, class Fn>
+  std::function<void(Arg)> whileVisitingWith(Self* self, Fn fn) {
+    std::weak_ptr<TurnState> weak = self->weak_from_this();
+    auto visit = _visit;
+    return [weak, visit, fn](Arg arg) {
+      auto s = weak.lock();
+      if (!s || s->_visit != visit || s->_exitCalled) return;
+      fn(static_cast<Self&>(*s), arg);
+    };
+  }
 
   int round() const { return _match ? _match->getCurrentRound() : 0; }
   std::int64_t letterScore(int row) const;

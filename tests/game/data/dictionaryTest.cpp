@@ -121,9 +121,14 @@ TEST(Dictionary, ABadFileIsDeletedAndDownloadedAgain) {
   EXPECT_FALSE(fs::exists(d.file()));
   ASSERT_EQ(d.downloads.requests.size(), 1u);
   EXPECT_EQ(d.dict.reloadCount(), 1);
-  d.downloads.succeed("");  // an empty list loads: ready, and every word refused
+  d.downloads.succeed("");  // an empty list is no dictionary: deleted and fetched again
+  EXPECT_FALSE(d.dict.isReady());
+  EXPECT_FALSE(fs::exists(d.file()));
+  EXPECT_EQ(d.dict.reloadCount(), 2);
+  ASSERT_EQ(d.downloads.requests.size(), 2u);
+  d.downloads.succeed("LATER\n");
   EXPECT_TRUE(d.dict.isReady());
-  EXPECT_FALSE(d.dict.isWord("LATER"));
+  EXPECT_TRUE(d.dict.isWord("LATER"));
 }
 
 TEST(Dictionary, ReloadsStopAfterFiveAndALaterUpdateTriesOnceMore) {

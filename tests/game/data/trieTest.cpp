@@ -50,7 +50,7 @@ TEST(Trie, FileRules) {
   const Case cases[] = {
       {"two words", "LATER\nCRANE\n", true, nullptr},
       {"no final line feed", "LATER\nCRANE", true, nullptr},
-      {"empty file", "", true, nullptr},
+      {"empty file", "", false, nullptr},
       {"carriage returns", "LATER\r\nCRANE\r\n", false, "LATER\r"},
       {"blank line", "LATER\n\nCRANE\n", false, ""},
       {"blank final line", "LATER\n\n", false, ""},
@@ -75,6 +75,9 @@ TEST(Trie, FileRules) {
       EXPECT_EQ(trie->isWord("CRANE"), c.content.find("CRANE") != std::string::npos) << c.what;
     }
   }
+  Files f;  // a list without words says why it failed
+  EXPECT_EQ(Trie::create(f.write("trie", ""), f.sink()), nullptr);
+  EXPECT_TRUE(f.logged("GAMESTATE: Trie failed to load: no words in " + f.dir.path() + "/trie"));
 }
 
 TEST(Trie, ALowerCaseLineFailsTheWholeFile) {

@@ -146,30 +146,88 @@ TEST_F(Machine, RestoresPowerUpsOfTheCurrentWord) {
   EXPECT_EQ(state->usesLeft(2), 1);
 }
 
-TEST_F(Machine, UnknownPowerUpInHistoryIsAnError) {
+// A record of the server that is not valid, met while the turn loads: the error is logged
+// with its own message, the busy indicator comes down and the round is refused as invalid.
+enum class Bad { unknownPowerUp, attemptWithoutWord, roundsMerge, matchMerge };
+
+struct BadRecordCase {
+  const char* name;
+  Bad what;
+  const char* message;
+};
+
+void PrintTo(const BadRecordCase& c, std::ostream* os) { *os << c.name; }
+
+class BadRecord : public LiveTurn, public ::testing::WithParamInterface<BadRecordCase> {
+ protected:
+  void arrange(Bad what) {
+    switch (what) {
+      case Bad::unknownPowerUp:
+        addRound(0, 0, 1);
+        addHistory(7, 1, "");
+        break;
+      case Bad::attemptWithoutWord:
+        addRound(1, 1, 1);
+        addAttempt(1, 1, "CRATE");
+        match->findRound(1, *me)->_att[1].word = "";
+        break;
+      case Bad::roundsMerge:  // the answer's round has no words and no counters
+        addRound();
+        server.onAnswer("getMatchRounds", [this] {
+          auto fresh = std::make_shared<RoundData>();
+          fresh->roundId = 1;
+          fresh->qvId = me->kavoData.qvId;
+          match->setRounds({fresh});
+        });
+        break;
+      case Bad::matchMerge:
+        addRound();
+        server.onAnswer("getGameAsActive",
+                        [] { throw game::data::InvalidServerData("Match modifyFromServer: tbl is not valid."); });
+        break;
+    }
+  }
+};
+
+TEST_P(BadRecord, EndsInTheInvalidRoundNotACrash) {
   newMatch();
-  addRound(0, 0, 1);
-  addHistory(7, 1, "");
+  arrange(GetParam().what);
   make();
   state->init(match, me);
   state->enter();
-  EXPECT_THROW(server.answerAll(), std::runtime_error);
+  EXPECT_NO_THROW(server.answerAll());
+  EXPECT_NE(std::find(logLines.begin(), logLines.end(), std::string("GAMESTATE ERROR: ") + GetParam().message),
+            logLines.end());
+  EXPECT_EQ(busy, 0);
+  auto alert = te.currentAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "text:Error_Loading_Game_IncompleteInformation");
+  te.answerAlert(1);
+  te.runFor(100);
+  EXPECT_EQ(scenes, Lines{"scenes.mainMenu"});
 }
 
-TEST_F(Machine, InvalidRestoredAttemptIsAnError) {
+INSTANTIATE_TEST_SUITE_P(
+    Records, BadRecord,
+    ::testing::Values(BadRecordCase{"unknownPowerUp", Bad::unknownPowerUp,
+                                    "_restorePowerUps: Unknown PowerUp in PowerUpsHistory"},
+                      BadRecordCase{"attemptWithoutWord", Bad::attemptWithoutWord, "Attempt is invalid."},
+                      BadRecordCase{"roundsMerge", Bad::roundsMerge, "Round modifyFromServer: tempRound is not valid."},
+                      BadRecordCase{"matchMerge", Bad::matchMerge, "Match modifyFromServer: tbl is not valid."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Machine, ABadRecordAfterLeavingIsIgnored) {
   newMatch();
-  addRound(1, 1, 1);
-  addAttempt(1, 1, "CRATE");
-  match->findRound(1, *me)->_att[1].word = "";  // a guess without a word
+  addRound();
+  server.onAnswer("getMatchRounds", [] { throw game::data::InvalidServerData("Round modifyFromServer: tempRound is not valid."); });
   make();
   state->init(match, me);
   state->enter();
-  try {
-    server.answerAll();
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Attempt is invalid.");
-  }
+  server.answer("getGameAsActive");
+  state->exit();
+  EXPECT_NO_THROW(server.answerAll());
+  EXPECT_FALSE(te.currentAlert());
+  EXPECT_EQ(busy, 0);
 }
 
 struct FunnelCase {

@@ -8,6 +8,7 @@
 #include "engine/backendFactory.h"
 #include "engine/runtime.h"
 #include "app.h"
+#include "spriteVane/atlasManager.h"
 #include "config.h"
 #include "data/dictionarySingleton.h"
 #include "plugins/nativeWrapper.h"
@@ -27,6 +28,21 @@ std::string userDataDir() {
   if (xdg && *xdg) return std::string(xdg) + "/tindral";
   if (home && *home) return std::string(home) + "/.local/share/tindral";
   return "tindral-data";
+}
+
+// The lifelong background: "background" at full size scaled by 0.75, its top-left corner at
+// the visible screen's, behind every scene.
+void showBackground(game::App& app) {
+  auto factory = app.atlasManager().get("content.atlasses.pallixBackgroundSheet", true);
+  if (!factory) return;
+  auto& stage = app.rt().stage();
+  auto bg = factory->newSpriteGroup("background", false, &stage);
+  if (!bg) return;
+  bg->xScale = bg->yScale = 0.75;
+  bg->setReferencePoint(engine::ReferencePoint::TopLeft);
+  bg->x = app.rt().screen().screenOriginX;
+  bg->y = app.rt().screen().screenOriginY;
+  bg->toBack();
 }
 
 // Until the start-up sequence is there, the app opens the first-run tutorial match at once;
@@ -93,6 +109,7 @@ int main(int argc, char** argv) {
     game::App app(rt);
     rt.guarded([&] {
       app.start();
+      showBackground(app);
       openTutorialMatch(app);
     });
     code = rt.run(cl->frames ? *cl->frames : -1);

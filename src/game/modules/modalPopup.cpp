@@ -25,18 +25,6 @@ void ModalPopup::build(const ModalPopupParams& params) {
   curtain_->toBack();
 }
 
-void ModalPopup::swallow(bool on) {
-  if (!curtain_) return;
-  if (on && !touchListener_) {
-    touchListener_ = curtain_->addTouchListener([](engine::TouchEvent&) { return true; });
-    tapListener_ = curtain_->addTapListener([](engine::TapEvent&) { return true; });
-  } else if (!on && touchListener_) {
-    curtain_->removeTouchListener(touchListener_);
-    curtain_->removeTapListener(tapListener_);
-    touchListener_ = tapListener_ = 0;
-  }
-}
-
 void ModalPopup::show() {
   deferredHide_.cancel();  // a hide still finishing must not send the shown popup back
   if (popupGroup_) popupGroup_->isVisible = true;
@@ -62,8 +50,8 @@ void ModalPopup::removeSelf() {
   if (layout_) layout_->removeSelf();
   layout_.reset();
   popupGroup_.reset();
+  swallow_.off();
   curtain_.reset();
-  touchListener_ = tapListener_ = 0;
   BaseModule::removeSelf();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/shapes.h"
 #include "engine/timers.h"
 #include "modules/baseModule.h"
+#include "modules/curtainSwallow.h"
 #include "modules/layoutModule.h"
 #include "startup/fonts.h"
 
@@ -37,7 +38,7 @@ class ModalPopup : public BaseModule {
   const std::shared_ptr<LayoutModule>& layout() const { return layout_; }
   const engine::GroupPtr& popupGroup() const { return popupGroup_; }
   const std::shared_ptr<engine::Rect>& curtain() const { return curtain_; }
-  bool curtainSwallows() const { return touchListener_ != 0; }
+  bool curtainSwallows() const { return swallow_.isOn(); }
 
  protected:
   friend struct ClassAccess;
@@ -52,11 +53,11 @@ class ModalPopup : public BaseModule {
   engine::GroupPtr popupGroup_;
   std::shared_ptr<LayoutModule> layout_;
   // For popups whose show and hide differ from the convention's.
-  void swallow(bool on);
+  void swallow(bool on) { swallow_.set(curtain_, on); }
   engine::TimerHandle deferredHide_;
 
  private:
-  engine::ListenerId touchListener_ = 0, tapListener_ = 0;
+  CurtainSwallow swallow_;
 };
 
 // A text in a layout's text slot: centred on the slot as one line, or as a box of the slot's

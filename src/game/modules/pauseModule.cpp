@@ -147,18 +147,6 @@ void PauseModule::refreshSwitch(std::optional<bool> value) {
   app().settings().set(Settings::soundsKey, on);
 }
 
-void PauseModule::swallow(bool on) {
-  if (!curtain_) return;
-  if (on && !touchListener_) {
-    touchListener_ = curtain_->addTouchListener([](engine::TouchEvent&) { return true; });
-    tapListener_ = curtain_->addTapListener([](engine::TapEvent&) { return true; });
-  } else if (!on && touchListener_) {
-    curtain_->removeTouchListener(touchListener_);
-    curtain_->removeTapListener(tapListener_);
-    touchListener_ = tapListener_ = 0;
-  }
-}
-
 void PauseModule::show() {
   deferredHide_.cancel();  // a close still pending must not hide the menu just opened
   if (group_) group_->isVisible = true;

@@ -9,6 +9,7 @@
 #include "engine/shapes.h"
 #include "engine/timers.h"
 #include "engine/widgets/buttonWidget.h"
+#include "modules/curtainSwallow.h"
 #include "modules/layoutModule.h"
 
 namespace game {
@@ -42,7 +43,7 @@ class PauseModule : public LayoutModule {
   // The sound switch's state as last shown.
   bool soundSwitchOn() const { return switchOn_; }
   const std::shared_ptr<engine::Rect>& curtain() const { return curtain_; }
-  bool curtainSwallows() const { return touchListener_ != 0; }
+  bool curtainSwallows() const { return swallow_.isOn(); }
   // The touch areas of the four buttons, in layout order.
   const std::vector<engine::ButtonWidgetPtr>& buttonAreas() const { return areas_; }
 
@@ -58,7 +59,7 @@ class PauseModule : public LayoutModule {
   void soundSwitch(const std::string& buttonName, const std::string& iconName, const std::string& imageName,
                    const std::string& labelKey);
   void refreshSwitch(std::optional<bool> value);
-  void swallow(bool on);
+  void swallow(bool on) { swallow_.set(curtain_, on); }
 
   std::shared_ptr<engine::Rect> curtain_;
   std::function<void()> updateToggles_;
@@ -66,7 +67,7 @@ class PauseModule : public LayoutModule {
   engine::sprite::SpriteButtonPtr switchButton_;
   engine::sprite::SpriteGroupPtr switchImage_;
   bool switchOn_ = true;
-  engine::ListenerId touchListener_ = 0, tapListener_ = 0;
+  CurtainSwallow swallow_;
   engine::TimerHandle deferredHide_;
 };
 

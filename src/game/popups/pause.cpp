@@ -47,15 +47,18 @@ engine::ButtonWidgetPtr imageButton(App& app, const std::string& label, double c
   text->x = cx;
   text->y = cy;
   const ColorList white{255}, grey{128};
-  Utils& utils = app.utils();
-  utils.setTextColor(text, white);
+  app.utils().setTextColor(text, white);
   std::weak_ptr<engine::Image> wUp = up, wOver = over;
   std::weak_ptr<engine::Text> wText = text;
-  button->onEvent = [&utils, wUp, wOver, wText, white, grey, onRelease](const engine::ButtonWidget::Event& e) {
+  // The button may outlive the app: it reaches the app only while the app is alive.
+  App* owner = &app;
+  std::weak_ptr<const void> alive = app.aliveToken();
+  button->onEvent = [owner, alive, wUp, wOver, wText, white, grey, onRelease](const engine::ButtonWidget::Event& e) {
+    if (!alive.lock()) return true;
     const bool pressed = e.phase == "press" || (e.phase == "moved" && e.target && e.target->isPressed());
     if (auto u = wUp.lock()) u->isVisible = !pressed;
     if (auto v = wOver.lock()) v->isVisible = pressed;
-    if (auto t = wText.lock()) utils.setTextColor(t, pressed ? grey : white);
+    if (auto t = wText.lock()) owner->utils().setTextColor(t, pressed ? grey : white);
     if (e.phase == "release" && onRelease) onRelease();
     return true;
   };

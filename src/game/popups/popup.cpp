@@ -21,14 +21,6 @@ std::shared_ptr<Popup> Popup::create(App& app, double width, double height) {
   return p;
 }
 
-void Popup::swallow(bool on) {
-  if (on && !touch_) touch_ = curtain_->addTouchListener([](engine::TouchEvent&) { return true; });
-  else if (!on && touch_) {
-    curtain_->removeTouchListener(touch_);
-    touch_ = 0;
-  }
-}
-
 void Popup::setVisible(bool visible) {
   for (const auto& c : view_->children()) c->isVisible = visible;
   isVisible_ = visible;
@@ -36,12 +28,12 @@ void Popup::setVisible(bool visible) {
 
 void Popup::show() {
   setVisible(true);
-  swallow(true);
+  swallow_.on(curtain_);
 }
 
 void Popup::hide() {
   setVisible(false);
-  swallow(false);
+  swallow_.off();
 }
 
 void Popup::_insert(const engine::DisplayObjectPtr& object, bool track) {
@@ -51,10 +43,11 @@ void Popup::_insert(const engine::DisplayObjectPtr& object, bool track) {
 }
 
 void Popup::removeSelf() {
-  swallow(false);
+  swallow_.off();
   auto widgets = std::move(widgets_);
   widgets_.clear();
   for (auto& w : widgets) w->removeSelf();
+  if (view_) view_->removeSelf();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/group.h"
 #include "engine/shapes.h"
+#include "modules/curtainSwallow.h"
 
 namespace game {
 
@@ -16,14 +17,15 @@ class Popup : public std::enable_shared_from_this<Popup> {
   static std::shared_ptr<Popup> create(App& app, double width, double height);
 
   const engine::GroupPtr& getView() const { return view_; }
-  // Every child visible; the curtain swallows touches.
+  // Every child visible; the curtain swallows touches and taps.
   void show();
   // Every child hidden; the curtain stops swallowing.
   void hide();
   bool isVisible() const { return isVisible_; }
   void setVisible(bool visible);
   void _insert(const engine::DisplayObjectPtr& object, bool track = false);
-  // Stops the swallowing and removes the tracked objects.
+  // Stops the swallowing and takes the popup off the stage: its view with the curtain, the
+  // background and everything inserted, tracked or not.
   void removeSelf();
 
   const std::shared_ptr<engine::Rect>& curtain() const { return curtain_; }
@@ -31,13 +33,12 @@ class Popup : public std::enable_shared_from_this<Popup> {
 
  private:
   Popup() = default;
-  void swallow(bool on);
   engine::GroupPtr view_;
   std::shared_ptr<engine::Rect> curtain_;
   std::shared_ptr<engine::Rect> dispBkg_;
   bool isVisible_ = false;
   std::vector<engine::DisplayObjectPtr> widgets_;
-  engine::ListenerId touch_ = 0;
+  CurtainSwallow swallow_;
 };
 
 }  // namespace game

@@ -63,4 +63,18 @@ TEST(PrototypePopups, PauseButtonsHideThePopupAndMainMenuLeavesForTheLobby) {
   EXPECT_EQ(made, 1);
 }
 
+TEST(PrototypePopups, PauseButtonsOutlivingTheAppDoNothing) {
+  testing_support::TestEngine te;
+  auto app = std::make_unique<game::App>(te.rt(), game::AppOptions{});
+  app->start();
+  auto pause = game::PausePopup::create(*app);
+  pause->show();
+  app.reset();  // the popup's view stays on the stage
+  te.touch(engine::TouchPhase::began, 160, 0.35 * 480);
+  te.touch(engine::TouchPhase::ended, 160, 0.35 * 480);
+  te.nextFrame();
+  EXPECT_TRUE(pause->isVisible()) << "no action runs without the app";
+  pause->removeSelf();
+}
+
 }  // namespace

@@ -68,8 +68,7 @@ TEST_F(PowerUpsAbout, TextsArePlacedFromTheLayoutElements) {
   ASSERT_TRUE(close);
   EXPECT_DOUBLE_EQ(close->x, 90 + 71);  // Close (180, 751), frame 284 x 90
   EXPECT_EQ(close->options().font, r.t.app().fonts().hvnFontBold);
-  auto note = r.t.engine().findText(
-      "Power-ups cost tokens. You earn tokens by playing rounds, and you can get more in the store.");
+  auto note = r.t.engine().findText("Power-ups cost tokens. Earn them by playing, or get more in the store.");
   ASSERT_TRUE(note);
   EXPECT_EQ(note->referencePoint(), engine::ReferencePoint::TopCenter);
   EXPECT_EQ(note->y, std::floor(362 - 0.25 * 70));  // bottom piece (16, 724), frame 612 x 141

@@ -71,31 +71,31 @@ Json number(double v) {
 
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-bool drawStill(const SetSpec& spec, Frame& f) {
-  f.pixels = newSurface(spec.width, spec.height);
+bool drawStill(const SetSpec& setDef, Frame& f) {
+  f.pixels = newSurface(setDef.width, setDef.height);
   cairo_t* cr = cairo_create(f.pixels.get());
   cairo_translate(cr, kMargin, kMargin);
-  double aw = spec.width - 2 * kMargin, ah = spec.height - 2 * kMargin;
+  double aw = setDef.width - 2 * kMargin, ah = setDef.height - 2 * kMargin;
   cairo_rectangle(cr, 0, 0, aw, ah);
   cairo_clip(cr);
-  bool ok = paintStill(cr, spec.name, aw, ah);
+  bool ok = paintStill(cr, setDef.name, aw, ah);
   cairo_destroy(cr);
-  f.cx = 0, f.cy = 0, f.cw = spec.width, f.ch = spec.height;
+  f.cx = 0, f.cy = 0, f.cw = setDef.width, f.ch = setDef.height;
   f.trimmed = false;
-  if (!ok) std::fprintf(stderr, "atlasgen: no art for set \"%s\"\n", spec.name.c_str());
+  if (!ok) std::fprintf(stderr, "atlasgen: no art for set \"%s\"\n", setDef.name.c_str());
   return ok;
 }
 
-bool drawAnimFrame(const SetSpec& spec, const AnimSpec& anim, int n, Frame& f) {
-  Surface s = newSurface(spec.width, spec.height);
+bool drawAnimFrame(const SetSpec& setDef, const AnimSpec& anim, int n, Frame& f) {
+  Surface s = newSurface(setDef.width, setDef.height);
   cairo_t* cr = cairo_create(s.get());
-  paintAnimFrame(cr, anim, n, spec.width, spec.height);
+  paintAnimFrame(cr, anim, n, setDef.width, setDef.height);
   cairo_destroy(cr);
   int x0, y0, x1, y1;
   bool hasArt = artBounds(s.get(), x0, y0, x1, y1);
   bool wantEmpty = contains(anim.empty, n);
   if (hasArt == wantEmpty) {
-    std::fprintf(stderr, "atlasgen: frame %d of \"%s\" should %s\n", n, spec.name.c_str(),
+    std::fprintf(stderr, "atlasgen: frame %d of \"%s\" should %s\n", n, setDef.name.c_str(),
                  wantEmpty ? "be empty" : "hold art");
     return false;
   }
@@ -104,7 +104,7 @@ bool drawAnimFrame(const SetSpec& spec, const AnimSpec& anim, int n, Frame& f) {
     return true;
   }
   if (contains(anim.untrimmed, n)) {
-    f.trimmed = false, f.cx = 0, f.cy = 0, f.cw = spec.width, f.ch = spec.height;
+    f.trimmed = false, f.cx = 0, f.cy = 0, f.cw = setDef.width, f.ch = setDef.height;
   } else {
     f.trimmed = true, f.cx = x0, f.cy = y0, f.cw = x1 - x0 + 1, f.ch = y1 - y0 + 1;
   }
@@ -222,18 +222,18 @@ bool writeText(const std::string& path, const std::string& text) {
 bool buildSheet(const SheetSpec& sheet, const std::string& dir, const std::string& imagePrefix) {
   std::vector<Frame> frames;
   std::vector<Set> sets;
-  for (const SetSpec& spec : sheet.sets) {
-    const AnimSpec* anim = findAnimation(spec.name);
+  for (const SetSpec& setDef : sheet.sets) {
+    const AnimSpec* anim = findAnimation(setDef.name);
     int count = anim ? anim->frameCount : 1;
-    Set set{spec.name, spec.width, spec.height, 0, 0, static_cast<int>(frames.size()) + 1, count};
+    Set set{setDef.name, setDef.width, setDef.height, 0, 0, static_cast<int>(frames.size()) + 1, count};
     double regX = anim ? anim->regX : kMargin, regY = anim ? anim->regY : kMargin;
-    set.xRef = regX - spec.width / 2.0;
-    set.yRef = regY - spec.height / 2.0;
+    set.xRef = regX - setDef.width / 2.0;
+    set.yRef = regY - setDef.height / 2.0;
     for (int n = 1; n <= count; ++n) {
       Frame f;
-      f.name = spec.name + "-" + std::to_string(n);
-      f.fullW = spec.width, f.fullH = spec.height;
-      bool ok = anim ? drawAnimFrame(spec, *anim, n, f) : drawStill(spec, f);
+      f.name = setDef.name + "-" + std::to_string(n);
+      f.fullW = setDef.width, f.fullH = setDef.height;
+      bool ok = anim ? drawAnimFrame(setDef, *anim, n, f) : drawStill(setDef, f);
       if (!ok) return false;
       frames.push_back(std::move(f));
     }

@@ -9,6 +9,7 @@
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/overlays/overlayView.h"
 #include "support/testEngine.h"
+#include "support/windowRuntime.h"
 #include "testScene.h"
 
 using namespace render_test;
@@ -64,17 +65,8 @@ void checkScene(const Png& png) {
 
 // A window runtime; nullptr (the test skips) when there is no display.
 std::unique_ptr<engine::Runtime> windowRuntime(const TempDir& dir, engine::SdlBackend** backend) {
-  if (!std::getenv("DISPLAY")) return nullptr;
-  engine::RuntimeConfig cfg;
-  cfg.documentsDir = dir.path() + "/documents";
-  cfg.tempDir = dir.path() + "/tmp";
-  auto b = std::make_unique<engine::SdlBackend>();
-  *backend = b.get();
-  try {
-    return std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(), std::move(b));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  std::string why;
+  return testing_support::makeWindowRuntime(dir.path(), why, ".", backend);
 }
 
 // Share of pixels that differ by more than `tol` in some channel.

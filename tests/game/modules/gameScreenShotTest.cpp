@@ -20,6 +20,7 @@
 #include "sdk/nativeExtension.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
+#include "support/windowRuntime.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ int brightness(Rgb c) { return c.r + c.g + c.b; }
 class GameScreenShots : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    engine::RuntimeConfig cfg;
-    cfg.resourceDir = TINDRAL_RESOURCE_DIR;
-    cfg.documentsDir = dir.path() + "/documents";
-    cfg.tempDir = dir.path() + "/tmp";
-    try {
-      rt = std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(),
-                                             std::make_unique<engine::SdlBackend>());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string why;
+    rt = testing_support::makeWindowRuntime(dir.path(), why);
+    if (!rt) GTEST_SKIP() << why;
     game::AppOptions o;
     o.makeNativeExtension = [](engine::Runtime&) -> std::unique_ptr<sdk::NativeExtension> { return nullptr; };
     app = std::make_unique<game::App>(*rt, o);

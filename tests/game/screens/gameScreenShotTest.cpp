@@ -14,6 +14,7 @@
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
+#include "support/windowRuntime.h"
 
 namespace {
 
@@ -25,17 +26,9 @@ int brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 class GameScreenShot : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    engine::RuntimeConfig cfg;
-    cfg.resourceDir = TINDRAL_RESOURCE_DIR;
-    cfg.documentsDir = dir.path() + "/documents";
-    cfg.tempDir = dir.path() + "/tmp";
-    try {
-      rt = std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(),
-                                             std::make_unique<engine::SdlBackend>());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no window: " << e.what();
-    }
+    std::string why;
+    rt = testing_support::makeWindowRuntime(dir.path(), why);
+    if (!rt) GTEST_SKIP() << why;
     app = std::make_unique<game::App>(*rt);
     app->start();
     app->dictionarySingleton().loadTutorialDictionary();

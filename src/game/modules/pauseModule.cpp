@@ -96,6 +96,17 @@ engine::GroupPtr PauseModule::labelGroup(const std::string& iconName, const std:
   return g;
 }
 
+void PauseModule::keepLabelClearOf(engine::Group& label, const engine::DisplayObject& right) {
+  // Our fonts run wider than the game's own: a label that would reach under the switch is
+  // set a little smaller, never below two thirds of its size.
+  auto text = std::dynamic_pointer_cast<engine::Text>(label.child(0));
+  if (!text) return;
+  const double limit = right.contentBounds().xMin - 2;
+  const double size = text->options().fontSize;
+  for (double s = size; s > size * 2 / 3 && text->contentBounds().xMax > limit; s -= 1)
+    text->setFont(text->options().font, s - 1);
+}
+
 void PauseModule::plainButton(const std::string& buttonName, const std::string& iconName, const std::string& labelKey,
                               Command action) {
   App& a = app();
@@ -115,7 +126,10 @@ void PauseModule::soundSwitch(const std::string& buttonName, const std::string& 
   switchImage_ = sprite(imageName);
   switchOn_ = true;
   auto g = labelGroup(iconName, a.hal().text(labelKey), (switchButton_ ? switchButton_->y : 0) + titleY);
-  if (switchImage_) g->insert(switchImage_);
+  if (switchImage_) {
+    g->insert(switchImage_);
+    keepLabelClearOf(*g, *switchImage_);
+  }
   std::weak_ptr<BaseModule> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<PauseModule>(weak.lock()); };
   auto previous = std::move(updateToggles_);

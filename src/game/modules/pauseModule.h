@@ -58,6 +58,7 @@ class PauseModule : public LayoutModule {
                    Command action);
   void soundSwitch(const std::string& buttonName, const std::string& iconName, const std::string& imageName,
                    const std::string& labelKey);
+  void keepLabelClearOf(engine::Group& label, const engine::DisplayObject& right);
   void refreshSwitch(std::optional<bool> value);
   void swallow(bool on) { swallow_.set(curtain_, on); }
 

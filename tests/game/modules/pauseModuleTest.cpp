@@ -47,6 +47,16 @@ TEST_F(PauseMenu, BuiltHiddenTitledWithItsLabelsOverTheButtons) {
   EXPECT_EQ(menu->group()->child(0), menu->curtain());
 }
 
+TEST_F(PauseMenu, TheSoundLabelEndsBeforeTheSwitch) {
+  auto label = r.t.engine().findText("SOUND EFFECTS");
+  auto onOff = menu->sprite("inst_iconOnGreen01");
+  ASSERT_TRUE(label && onOff);
+  EXPECT_LT(label->contentBounds().xMax, onOff->contentBounds().xMin);
+  EXPECT_GE(label->options().fontSize, 32 * 2 / 3.0);
+  // The other labels keep their size.
+  EXPECT_DOUBLE_EQ(r.t.engine().findText("RESUME")->options().fontSize, 32);
+}
+
 TEST_F(PauseMenu, ResumeHidesOneFrameLaterAndTheTapGoesNoFurther) {
   menu->show();
   EXPECT_TRUE(menu->isVisible());

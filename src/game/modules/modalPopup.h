@@ -15,6 +15,13 @@ namespace game {
 struct ModalPopupParams : ModuleParams {
   std::string layoutFile;
   std::string atlasFile = "content.atlasses.pallixSheet";
+  // A popup in the owner's group, built from `layout`.
+  static ModalPopupParams of(const ModuleParams& owner, const std::string& layout) {
+    ModalPopupParams p;
+    p.group = owner.group;
+    p.layoutFile = layout;
+    return p;
+  }
 };
 
 // The shape the popups share: a full-screen curtain, a popup group above it holding the

@@ -9,10 +9,7 @@
 namespace game {
 
 void NotEnoughTokensModule::build(const ModuleParams& params) {
-  ModalPopupParams p;
-  p.group = params.group;
-  p.layoutFile = layoutName;
-  ModalPopup::build(p);
+  ModalPopup::build(ModalPopupParams::of(params, layoutName));
   App& a = app();
   auto& f = a.fonts();
   auto& hal = a.hal();

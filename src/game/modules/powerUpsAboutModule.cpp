@@ -12,10 +12,7 @@
 namespace game {
 
 void PowerUpsAboutModule::build(const ModuleParams& params) {
-  ModalPopupParams p;
-  p.group = params.group;
-  p.layoutFile = layoutName;
-  ModalPopup::build(p);
+  ModalPopup::build(ModalPopupParams::of(params, layoutName));
   App& a = app();
   auto& f = a.fonts();
   auto& hal = a.hal();

@@ -34,10 +34,7 @@ void centreOn(const std::shared_ptr<engine::Text>& t, double x, double y) {
 }  // namespace
 
 void PowerUpsModule::build(const PowerUpsParams& params) {
-  ModalPopupParams p;
-  p.group = params.group;
-  p.layoutFile = layoutName;
-  ModalPopup::build(p);
+  ModalPopup::build(ModalPopupParams::of(params, layoutName));
   doneCb_ = params.doneCb;
   App& a = app();
   auto& f = a.fonts();

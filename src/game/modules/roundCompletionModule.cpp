@@ -36,10 +36,7 @@ std::int64_t tokenTotal(App& a) { return a.playerData().localPlayer1()->kavoData
 }  // namespace
 
 std::shared_ptr<RoundCompletionModule> RoundCompletionModule::create(const ModuleParams& params) {
-  ModalPopupParams p;
-  p.group = params.group;
-  p.layoutFile = layoutName;
-  return instantiate<RoundCompletionModule>(p);
+  return instantiate<RoundCompletionModule>(ModalPopupParams::of(params, layoutName));
 }
 
 void RoundCompletionModule::build(const ModalPopupParams& params) {

@@ -221,7 +221,7 @@ TEST_F(Window, ATextFieldTakesTypingWhileItHasTheKeyboard) {
   EXPECT_TRUE(keys_.empty());
   EXPECT_FALSE(SDL_IsTextInputActive());
   press(SDLK_BACKSPACE);
-  EXPECT_EQ(keys_.front(), "back:down");
+  EXPECT_EQ(keys_.front(), "backspace:down");  // outside a field: its own key, never "back"
 }
 
 TEST_F(Window, AClickOnALinkOfAWebViewLoadsItThere) {

@@ -293,6 +293,8 @@ void PowerUpsModule::onExit() {
     if (slotsButtons_[i]) slotsButtons_[i]->isVisible = false;
   }
   if (notEnoughTokensPopup_) notEnoughTokensPopup_->hide();
+  // The help popup's curtain must not keep taking input once the game screen is left.
+  if (helpPopup_) helpPopup_->hide();
   numPPSelected_ = 0;
   ppSelected_.clear();
   usedSlots_.clear();

@@ -160,6 +160,13 @@ class Utils {
   // The largest multiple of 0.01 not above x.
   static double roundTwoDigits(double x);
   double getDiskFreeSizeInMegabytes();
+  // Whether a native object of the platform SDK is of that Java class: true only on Android,
+  // for an object whose text form is the class name followed by "@". The desktop has no
+  // native objects, so every other value (nullptr) gives false.
+  struct NativeObject {
+    std::string textForm;
+  };
+  bool isJavaType(const NativeObject* object, const std::string& className) const;
   // A layout element's left, top, width and height in content units (layouts are drawn at
   // half scale): x and y halved and rounded up, the frame's size halved and rounded down.
   static VaneBounds getVaneBounds(const engine::DisplayObject& element);

@@ -237,6 +237,11 @@ double Utils::roundTwoDigits(double x) {
   return k / 100;
 }
 
+bool Utils::isJavaType(const NativeObject* object, const std::string& className) const {
+  if (!object || !app_.constants().android) return false;
+  return object->textForm.rfind(className + "@", 0) == 0;
+}
+
 double Utils::getDiskFreeSizeInMegabytes() {
   return static_cast<double>(app_.nativeWrapper().getFreeSpace()) / 1024.0 / 1024.0;
 }

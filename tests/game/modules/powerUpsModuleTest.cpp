@@ -160,8 +160,10 @@ TEST_F(Picker, PlayHandsBackTheTypesInSlotOrderAndKeepsThePicks) {
   picker->hide();
   picker->show(std::vector<std::int64_t>{3, 5, 8});
   EXPECT_EQ(slots(), (std::vector<int>{hint, smash}));  // kept across hide and show
+  picker->helpPopup()->show();
   picker->onExit();
   EXPECT_EQ(slots(), (std::vector<int>{0, 0}));
+  EXPECT_FALSE(picker->helpPopup()->isVisible());  // its curtain stops taking input too
   EXPECT_FALSE(picker->slotIcon(1)->isVisible);
   EXPECT_FALSE(picker->deleteMark(2)->isVisible);
 }

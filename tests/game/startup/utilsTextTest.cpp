@@ -123,6 +123,27 @@ TEST(UtilsText, NumbersAndModuleFiles) {
   for (const char* bad : {"", "a..b", ".a", "a.", "a/b", "../x", "a.b c"}) EXPECT_EQ(Utils::moduleFile(bad, ".json"), "") << bad;
 }
 
+TEST(UtilsText, IsJavaTypeOnlyForAndroidNativeObjects) {
+  const Utils::NativeObject error{"com.tova.sdk.Error@1f2e"};
+  struct Case {
+    const char* profile;
+    const Utils::NativeObject* object;
+    const char* className;
+    bool expected;
+  } cases[] = {
+      {"android", &error, "com.tova.sdk.Error", true},
+      {"android", &error, "com.tova.sdk", false},  // the class name must end at the "@"
+      {"android", nullptr, "com.tova.sdk.Error", false},
+      {"ios", &error, "com.tova.sdk.Error", false},
+  };
+  for (const auto& c : cases) {
+    TestApp::Options o;
+    o.profile.platform = c.profile;
+    TestApp t(o);
+    EXPECT_EQ(t.app().utils().isJavaType(c.object, c.className), c.expected) << c.profile << " " << c.className;
+  }
+}
+
 TEST(UtilsText, UrlSwitches) {
   TestApp t;  // no region from the desktop extension stand-in unless its profile says so
   auto& u = t.app().utils();

@@ -26,6 +26,9 @@ class Backend {
   }
   // The audio this backend offers.
   virtual std::unique_ptr<AudioDevice> makeAudio();
+  // What the player sees of it, for the start-up line ("a 640 x 960 window, ..."); empty
+  // when nothing shows.
+  virtual std::string describe() const { return ""; }
 };
 
 // Draws nothing while it runs; a screenshot draws the current frame offscreen.

@@ -29,6 +29,7 @@ Point DisplayObject::referenceOffset() const {
 void DisplayObject::setReferencePoint(ReferencePoint rp) {
   Point oldOffset = referenceOffset();
   ref_ = rp;
+  markDisplayChanged();
   if (kind() == Kind::Group) {
     auto* g = static_cast<Group*>(this);
     Bounds b = localBounds();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/displayRevision.h"
 #include "engine/events.h"
 #include "engine/geometry.h"
 #include "engine/listeners.h"
@@ -24,6 +25,7 @@ Point referenceFraction(ReferencePoint rp);
 struct Mask {
   std::string path;  // absolute file path
   double maskX = 0, maskY = 0, maskScaleX = 1, maskScaleY = 1;
+  bool operator==(const Mask&) const = default;
 };
 
 using TouchListener = std::function<bool(TouchEvent&)>;
@@ -35,17 +37,18 @@ using TapListener = std::function<bool(TapEvent&)>;
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
   enum class Kind { Group, Rect, Image, Text };
-  virtual ~DisplayObject() = default;
+  virtual ~DisplayObject() { markDisplayChanged(); }
   virtual Kind kind() const = 0;
 
   std::string name;
-  double x = 0, y = 0;
-  double xScale = 1, yScale = 1;
-  double rotation = 0;  // degrees, clockwise on screen
-  double alpha = 1;
-  bool isVisible = true;
+  // What a frame draws is tracked: changing it marks the display changed.
+  Tracked<double> x = 0, y = 0;
+  Tracked<double> xScale = 1, yScale = 1;
+  Tracked<double> rotation = 0;  // degrees, clockwise on screen
+  Tracked<double> alpha = 1;
+  Tracked<bool> isVisible = true;
   bool isHitTestable = false;  // takes input even while invisible
-  std::optional<Mask> mask;
+  Tracked<std::optional<Mask>> mask;
 
   // Size of the object's own geometry (leaves) or of its children (groups), unscaled.
   virtual double width() const = 0;

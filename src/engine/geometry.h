@@ -54,6 +54,7 @@ struct Affine {
 
 struct Color {
   double r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color&) const = default;
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@ void Group::insertAt(std::size_t index, const DisplayObjectPtr& child) {
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->parent_ = this;
+  markDisplayChanged();
 }
 
 DisplayObjectPtr Group::child(std::size_t index) const {
@@ -54,6 +55,7 @@ void Group::detach(DisplayObject* c) {
   if (i < 0) return;
   c->parent_ = nullptr;
   children_.erase(children_.begin() + i);
+  markDisplayChanged();
 }
 
 void Group::markRemoved() {

@@ -78,6 +78,7 @@ void Text::setBox(double w, double h) {
 void Text::layout() {
   static std::atomic<std::uint64_t> serial{0};
   revision_ = ++serial;
+  markDisplayChanged();
   lines_.clear();
   lineWidths_.clear();
   if (!fonts_) {

@@ -16,7 +16,12 @@ class SizedObject : public DisplayObject {
  public:
   double width() const override { return w_; }
   double height() const override { return h_; }
-  void setSize(double w, double h) { w_ = w; h_ = h; }
+  void setSize(double w, double h) {
+    if (w == w_ && h == h_) return;
+    w_ = w;
+    h_ = h;
+    markDisplayChanged();
+  }
   Bounds localBounds() const override {
     Bounds b;
     b.add(Point{0, 0});
@@ -34,10 +39,10 @@ class Rect : public SizedObject {
   static std::shared_ptr<Rect> create(Group* parent, double left, double top, double w, double h,
                                       double cornerRadius = 0);
   Kind kind() const override { return Kind::Rect; }
-  Color fill{1, 1, 1, 1};
-  std::optional<Color> stroke;
-  double strokeWidth = 0;
-  double cornerRadius = 0;
+  Tracked<Color> fill = Color{1, 1, 1, 1};
+  Tracked<std::optional<Color>> stroke;
+  Tracked<double> strokeWidth = 0;
+  Tracked<double> cornerRadius = 0;
   void setFillColor(double r, double g, double b, double a = 1) { fill = {r, g, b, a}; }
   void setStrokeColor(double r, double g, double b, double a = 1) { stroke = Color{r, g, b, a}; }
 };
@@ -59,14 +64,19 @@ class Image : public SizedObject {
   const std::string& path() const { return path_; }
   const std::optional<SourceRect>& source() const { return src_; }
   void setFrame(const std::string& path, std::optional<SourceRect> src, double w, double h) {
+    if (path != path_ || !sameSource(src)) markDisplayChanged();
     path_ = path;
     src_ = src;
     setSize(w, h);
   }
   // A tint multiplied with the picture's colours.
-  Color tint{1, 1, 1, 1};
+  Tracked<Color> tint = Color{1, 1, 1, 1};
 
  protected:
+  bool sameSource(const std::optional<SourceRect>& s) const {
+    if (!s || !src_) return !s && !src_;
+    return s->x == src_->x && s->y == src_->y && s->w == src_->w && s->h == src_->h;
+  }
   std::string path_;
   std::optional<SourceRect> src_;
 };
@@ -92,8 +102,11 @@ class Text : public DisplayObject {
   const Options& options() const { return opts_; }
   void setFont(const std::string& font, double size);
   void setBox(double w, double h);
-  void setAlign(TextAlign a) { opts_.align = a; }
-  Color color{1, 1, 1, 1};
+  void setAlign(TextAlign a) {
+    if (a != opts_.align) markDisplayChanged();
+    opts_.align = a;
+  }
+  Tracked<Color> color = Color{1, 1, 1, 1};
   void setTextColor(double r, double g, double b, double a = 1) { color = {r, g, b, a}; }
 
   double width() const override { return w_; }

@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-using Field = double DisplayObject::*;
+using Field = Tracked<double> DisplayObject::*;
 struct Prop {
   std::optional<double> TweenProps::*tween;
   Field field;

@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "app.h"
 #include "spriteVane/atlasManager.h"
+#include "startup/utils.h"
 #include "config.h"
 #include "data/dictionarySingleton.h"
 #include "plugins/nativeWrapper.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     game::App app(rt);
+    const std::string shown = rt.backend().describe();
+    std::printf("tindral %s: %s%sdevice %d x %d, documents in %s\n", app.utils().getVersion().c_str(), shown.c_str(),
+                shown.empty() ? "" : ", ", cfg.profile.pixelWidth, cfg.profile.pixelHeight, cfg.documentsDir.c_str());
+    std::fflush(stdout);
     rt.guarded([&] {
       app.start();
       showBackground(app);
@@ -121,5 +126,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (code == 0) std::printf("tindral: the game ended normally\n");
   return code;
 }

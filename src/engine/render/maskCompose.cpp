@@ -60,9 +60,9 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
     if (!o.isVisible || o.alpha <= 0) return hashMix(h, 0xdead);
     Affine t = o.localTransform();
     h = hashMix(h, {t.a, t.b, t.c, t.d, t.tx, t.ty, o.alpha});
-    if (o.mask) {
-      h = hashMix(h, {o.mask->maskX, o.mask->maskY, o.mask->maskScaleX, o.mask->maskScaleY});
-      h = hashMix(h, std::hash<std::string>{}(o.mask->path));
+    if (const auto& mask = o.mask.get()) {
+      h = hashMix(h, {mask->maskX, mask->maskY, mask->maskScaleX, mask->maskScaleY});
+      h = hashMix(h, std::hash<std::string>{}(mask->path));
     }
   }
   switch (o.kind()) {
@@ -76,7 +76,7 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
       const auto& r = static_cast<const Rect&>(o);
       h = hashMix(h, {r.width(), r.height(), r.cornerRadius, r.strokeWidth});
       h = colorHash(h, r.fill);
-      if (r.stroke) h = colorHash(h, *r.stroke);
+      if (r.stroke.get()) h = colorHash(h, *r.stroke.get());
       break;
     }
     case DisplayObject::Kind::Image: {

@@ -106,8 +106,8 @@ void Renderer::endFrame() {
 void Renderer::drawNode(const DisplayObject& o, const Affine& parent, double alpha) {
   if (!o.isVisible || o.alpha <= 0 || o.isRemoved()) return;
   Affine t = parent * o.localTransform();
-  double a = alpha * std::min(1.0, o.alpha);
-  if (o.mask) drawMasked(o, t, a);
+  double a = alpha * std::min(1.0, o.alpha.get());
+  if (o.mask.get()) drawMasked(o, t, a);
   else drawContent(o, t, a);
 }
 
@@ -238,7 +238,7 @@ void Renderer::drawRect(const Rect& r, const Affine& t, double alpha) {
   ++stats_.objectsDrawn;
   Color fill = r.fill;
   fill.a *= alpha;
-  double radius = std::clamp(r.cornerRadius, 0.0, std::min(w, h) / 2);
+  double radius = std::clamp(r.cornerRadius.get(), 0.0, std::min(w, h) / 2);
   double pxPerUnit = std::sqrt(std::fabs(t.det()));
   int segs = std::clamp(static_cast<int>(std::ceil(radius * pxPerUnit / 3)), 2, 12);
   if (fill.a > 0) {
@@ -253,8 +253,8 @@ void Renderer::drawRect(const Rect& r, const Affine& t, double alpha) {
       fillPolygon(roundedOutline(0, 0, w, h, radius, radius > 0 ? segs : 1), t, fill);
     }
   }
-  if (r.stroke && r.strokeWidth > 0) {
-    Color sc = *r.stroke;
+  if (r.stroke.get() && r.strokeWidth > 0) {
+    Color sc = *r.stroke.get();
     sc.a *= alpha;
     if (sc.a <= 0) return;
     // The stroke is centred on the edge.
@@ -274,7 +274,7 @@ void Renderer::drawText(const Text& txt, const Affine& t, double alpha) {
 }
 
 void Renderer::drawMasked(const DisplayObject& o, const Affine& t, double alpha) {
-  const Mask& mk = *o.mask;
+  const Mask& mk = *o.mask.get();
   SDL_Surface* maskSurface = images_.get(mk.path);
   if (!maskSurface) {  // a mask that cannot be read hides nothing
     drawContent(o, t, alpha);

@@ -146,10 +146,10 @@ void Primitives::scaleCurve(const char* name, Curve curve, const ObjectPtr& tile
     double restX, restY, fx, fy;
   };
   std::vector<Target> targets;
-  targets.push_back({tile, tile->xScale, tile->yScale, relative ? tile->xScale : tileFactor,
-                     relative ? tile->yScale : tileFactor});
-  targets.push_back({letter, letter->xScale, letter->yScale, relative ? letter->xScale : letterFactor,
-                     relative ? letter->yScale : letterFactor});
+  targets.push_back({tile, tile->xScale, tile->yScale, relative ? tile->xScale.get() : tileFactor,
+                     relative ? tile->yScale.get() : tileFactor});
+  targets.push_back({letter, letter->xScale, letter->yScale, relative ? letter->xScale.get() : letterFactor,
+                     relative ? letter->yScale.get() : letterFactor});
   double total = app_.constants().tileTotalAnimTime;
   auto finish = [targets, hideAtEnd] {
     for (auto& g : targets) {

@@ -59,7 +59,7 @@ void ModalPopup::wireButton(const std::string& buttonName, const engine::Display
   auto b = layout_ ? layout_->button(buttonName) : nullptr;
   if (!b) return;
   std::weak_ptr<engine::DisplayObject> weakLabel = label;
-  double labelY = label ? label->y : 0;
+  double labelY = label ? label->y.get() : 0.0;
   std::weak_ptr<BaseModule> weak = weak_from_this();
   b->onPress = [weakLabel, labelY](const engine::sprite::SpriteButton::Event&) {
     if (auto l = weakLabel.lock()) l->y = labelY + 2;

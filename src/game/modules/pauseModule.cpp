@@ -111,7 +111,7 @@ void PauseModule::plainButton(const std::string& buttonName, const std::string& 
                               Command action) {
   App& a = app();
   auto icon = element(iconName);
-  auto g = labelGroup(iconName, a.hal().text(labelKey), icon ? icon->y : 0);
+  auto g = labelGroup(iconName, a.hal().text(labelKey), icon ? icon->y.get() : 0.0);
   VaneButtonOptions opts;
   opts.cornerRadius = 30;
   auto area = a.utils().createVaneButtonWrapper(button(buttonName), g, std::move(action), opts);
@@ -125,7 +125,7 @@ void PauseModule::soundSwitch(const std::string& buttonName, const std::string& 
   switchButton_ = button(buttonName);
   switchImage_ = sprite(imageName);
   switchOn_ = true;
-  auto g = labelGroup(iconName, a.hal().text(labelKey), (switchButton_ ? switchButton_->y : 0) + titleY);
+  auto g = labelGroup(iconName, a.hal().text(labelKey), (switchButton_ ? switchButton_->y.get() : 0.0) + titleY);
   if (switchImage_) {
     g->insert(switchImage_);
     keepLabelClearOf(*g, *switchImage_);

@@ -79,8 +79,8 @@ void VaneKeyboardModule::build(const VaneKeyboardParams& params) {
     insert(ind_.bg);
   }
   ind_.text = moduleText(*group_, "", a.fonts().hvnFontHeavy, 34, a.fonts().white);
-  ind_.setX(ind_.bg ? ind_.bg->x : 0);
-  ind_.setY(ind_.bg ? ind_.bg->y : 0);
+  ind_.setX(ind_.bg ? ind_.bg->x.get() : 0.0);
+  ind_.setY(ind_.bg ? ind_.bg->y.get() : 0.0);
   ind_.hide();
 
   std::size_t n = std::strlen(alphabet);

@@ -40,7 +40,7 @@ engine::ButtonWidgetPtr Utils::createVaneButtonWrapper(const std::shared_ptr<eng
   auto area = createTemplateButton(options.x.value_or(vb.x), options.y.value_or(vb.y), options.w.value_or(vb.w),
                                    options.h.value_or(vb.h), {options.cornerRadius, ""});
   const engine::Bounds held = area->contentBounds();
-  const double labelY = label ? label->y : 0;
+  const double labelY = label ? label->y.get() : 0.0;
   auto pressed = std::make_shared<bool>(false);
   std::weak_ptr<engine::sprite::SpriteButton> weakButton = button;
   std::weak_ptr<engine::DisplayObject> weakLabel = label;

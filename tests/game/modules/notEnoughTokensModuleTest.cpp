@@ -10,8 +10,8 @@ using screen_mods_rig::Rig;
 
 bool isColor(const engine::Text& t, game::ColorList c) {
   if (c.size() == 1) c = {c[0], c[0], c[0]};  // a grey level
-  return std::abs(t.color.r * 255 - c[0]) < 1e-6 && std::abs(t.color.g * 255 - c[1]) < 1e-6 &&
-         std::abs(t.color.b * 255 - c[2]) < 1e-6;
+  return std::abs(t.color->r * 255 - c[0]) < 1e-6 && std::abs(t.color->g * 255 - c[1]) < 1e-6 &&
+         std::abs(t.color->b * 255 - c[2]) < 1e-6;
 }
 
 class NotEnoughTokens : public ::testing::Test {

@@ -15,7 +15,7 @@ using testing_support::TestApp;
 
 bool isColor(const engine::Text& t, int r, int g, int b) {
   auto near = [](double v, int c) { return std::abs(v - c / 255.0) < 1e-9; };
-  return near(t.color.r, r) && near(t.color.g, g) && near(t.color.b, b);
+  return near(t.color->r, r) && near(t.color->g, g) && near(t.color->b, b);
 }
 
 // The game screen's way of making the keyboard: the bottom layout's keys in key order and a
@@ -231,7 +231,7 @@ TEST_F(Keyboard, BounceNeverShrinksTheKeyBelowEightyPercent) {
   kb->animateBounce('U');
   for (int i = 0; i < 12; ++i) {
     t.nextFrame();
-    lowest = std::min(lowest, k.button->xScale);
+    lowest = std::min(lowest, k.button->xScale.get());
   }
   EXPECT_GE(lowest, 0.80 * rest - 1e-9);
   EXPECT_LT(lowest, rest);

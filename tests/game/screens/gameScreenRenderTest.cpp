@@ -137,9 +137,9 @@ TEST_F(RenderTest, HighlightMarksOneColumnEveryThreeHundredMilliseconds) {
   auto seen = play(record, 1, 2600,
                    {{"col1", [&] { return f.s().tileAt(1, 1)->setName() == "tileOrange"; }},
                     {"col2", [&] { return f.s().tileAt(2, 1)->setName() == "tileGreen"; }},
-                    {"col3", [&] { return f.s().letterAt(3, 1)->color.r != black.r; }},
+                    {"col3", [&] { return f.s().letterAt(3, 1)->color->r != black.r; }},
                     {"badge", [&] { return f.s().duplicateLayer()->numChildren() > 0; }},
-                    {"col5", [&] { return f.s().letterAt(5, 1)->color.r != black.r; }},
+                    {"col5", [&] { return f.s().letterAt(5, 1)->color->r != black.r; }},
                     {"bigText", [&] { return f.s().bigText()->isVisible; }}});
   EXPECT_DOUBLE_EQ(seen["col1"], at(300));
   EXPECT_DOUBLE_EQ(seen["col2"], at(600));

@@ -223,13 +223,13 @@ TEST(UtilsDisplay, SetTextColorChecksItsArguments) {
   opts.text = "A";
   auto text = t.rt().newText(nullptr, opts);
   u.setTextColor(text, {183, 42, 18});
-  EXPECT_NEAR(text->color.r, 183 / 255.0, 1e-9);
-  EXPECT_NEAR(text->color.g, 42 / 255.0, 1e-9);
-  EXPECT_NEAR(text->color.b, 18 / 255.0, 1e-9);
+  EXPECT_NEAR(text->color->r, 183 / 255.0, 1e-9);
+  EXPECT_NEAR(text->color->g, 42 / 255.0, 1e-9);
+  EXPECT_NEAR(text->color->b, 18 / 255.0, 1e-9);
   u.setTextColor(text, {255});
-  EXPECT_DOUBLE_EQ(text->color.g, 1.0);
+  EXPECT_DOUBLE_EQ(text->color->g, 1.0);
   u.setTextColor(text, {});
-  EXPECT_DOUBLE_EQ(text->color.g, 1.0);  // left as it was
+  EXPECT_DOUBLE_EQ(text->color->g, 1.0);  // left as it was
   ASSERT_NE(t.engine().currentAlert(), nullptr);
   EXPECT_EQ(t.engine().currentAlert()->message, "utils setTextColor, Color tbl is NIL or empty");
   u.setTextColor(nullptr, {255});

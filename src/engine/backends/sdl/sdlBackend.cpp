@@ -9,6 +9,7 @@
 #include "engine/backends/sdl/keyNames.h"
 #include "engine/backends/sdl/leakReports.h"
 #include "engine/backends/sdl/mixerAudio.h"
+#include "engine/displayRevision.h"
 #include "engine/overlays/overlayView.h"
 #include "engine/render/frame.h"
 #include "engine/render/renderer.h"
@@ -20,6 +21,20 @@ namespace {
 // Room left for the window's title bar and the desktop's panels.
 constexpr int kDesktopMargin = 48;
 constexpr double kVolumeStep = 0.1;
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe, softpipe, swrast): SDL's own software renderer
+// draws the same frames for a fraction of the work.
+bool openGlIsSoftware() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string n(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (n.find(soft) != std::string::npos) return true;
+  return false;
+}
 }  // namespace
 
 SdlBackend::SdlBackend() = default;
@@ -52,32 +67,71 @@ void SdlBackend::attach(Runtime& rt) {
   int w = std::max(1, static_cast<int>(std::lround(m.pixelWidth * fit)));
   int h = std::max(1, static_cast<int>(std::lround(m.pixelHeight * fit)));
   window_ = SDL_CreateWindow("Tindral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  bool software = driver && SDL_strcasecmp(driver, "software") == 0;
-  if (!software) sdl_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!sdl_) {
-    // Drawn in memory: the window gets the pixels straight, not through an OpenGL texture.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!sdl_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  createRenderer();
   keepLibrariesForLeakReports();
-  int ow = w, oh = h;
-  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  outputScale_ = static_cast<double>(ow) / m.pixelWidth;
+  fitToWindow(rt);
   renderer_ = std::make_unique<render::Renderer>(sdl_, rt.images(), rt.fonts());
   overlays_ = std::make_unique<OverlayView>(rt);
   SDL_StopTextInput();  // on only while a text field has the keyboard
   rt.native().setUrlOpener([this](const std::string& url) { return opener_.open(url); });
 }
 
-Point SdlBackend::toContent(Runtime& rt, double wx, double wy) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
+void SdlBackend::createRenderer() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+  if (!software) {
+    sdl_ = SDL_CreateRenderer(window_, -1, 0);
+    if (sdl_ && driver == nullptr && rendererName().rfind("opengl", 0) == 0 && openGlIsSoftware()) {
+      SDL_DestroyRenderer(sdl_);
+      sdl_ = nullptr;
+    }
+  }
+  if (!sdl_) {
+    // Drawn in memory: the window gets the pixels straight, not through an OpenGL texture.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+}
+
+std::string SdlBackend::describe() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return "a " + std::to_string(w) + " x " + std::to_string(h) + " window (" + rendererName() + " renderer)";
+}
+
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info{};
+  if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || !info.name) return "";
+  return info.name;
+}
+
+// The device's frame, centred in the window and scaled to fit it whole; the bars around it
+// stay black.
+void SdlBackend::fitToWindow(Runtime& rt) {
   const ScreenMetrics& m = rt.screen();
-  return m.pixelToContent(wx * m.pixelWidth / std::max(1, ww), wy * m.pixelHeight / std::max(1, wh));
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  ow = std::max(1, ow);
+  oh = std::max(1, oh);
+  outputScale_ = std::min(static_cast<double>(ow) / m.pixelWidth, static_cast<double>(oh) / m.pixelHeight);
+  viewW_ = std::clamp(static_cast<int>(std::lround(m.pixelWidth * outputScale_)), 1, ow);
+  viewH_ = std::clamp(static_cast<int>(std::lround(m.pixelHeight * outputScale_)), 1, oh);
+  viewX_ = (ow - viewW_) / 2;
+  viewY_ = (oh - viewH_) / 2;
+  windowChanged_ = true;
+}
+
+Point SdlBackend::toContent(Runtime& rt, double wx, double wy) const {
+  // Window points to output pixels (they differ on high-density displays), then into the frame.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  double px = wx * ow / std::max(1, ww), py = wy * oh / std::max(1, wh);
+  const ScreenMetrics& m = rt.screen();
+  return m.pixelToContent((px - viewX_) / outputScale_, (py - viewY_) / outputScale_);
 }
 
 void SdlBackend::touch(Runtime& rt, int id, TouchPhase phase, Point p) {
@@ -144,6 +198,8 @@ void SdlBackend::handleEvent(Runtime& rt, const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED: resume(rt); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: fitToWindow(rt); break;
+        case SDL_WINDOWEVENT_EXPOSED: windowChanged_ = true; break;
         default: break;
       }
       break;
@@ -210,8 +266,17 @@ void SdlBackend::pollEvents(Runtime& rt) {
 }
 
 void SdlBackend::present(Runtime& rt) {
+  // Only a frame in which something changed is drawn: the overlays first take in what the
+  // native services show now, which marks the display changed when it differs.
+  overlays_->sync();
+  if (!windowChanged_ && drawnRevision_ == displayRevision()) return;
+  SDL_Rect view{viewX_, viewY_, viewW_, viewH_};
+  SDL_RenderSetViewport(sdl_, &view);
   render::drawFrame(rt, *renderer_, *overlays_, outputScale_);
   SDL_RenderPresent(sdl_);
+  drawnRevision_ = displayRevision();
+  windowChanged_ = false;
+  ++framesDrawn_;
 }
 
 bool SdlBackend::screenshot(Runtime& rt, const std::string& path, std::string* error) {
@@ -229,8 +294,11 @@ bool SdlBackend::screenshot(Runtime& rt, const std::string& path, std::string* e
     shot = render::readPixels(sdl_, error);
     SDL_SetRenderTarget(sdl_, nullptr);
   } else {
+    SDL_Rect view{viewX_, viewY_, viewW_, viewH_};
+    SDL_RenderSetViewport(sdl_, &view);
     render::drawFrame(rt, *renderer_, *overlays_, outputScale_);
     shot = render::readPixels(sdl_, error);
+    windowChanged_ = true;  // the window's picture was drawn over
   }
   if (target) SDL_DestroyTexture(target);
   if (!shot) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <set>
 #include <memory>
@@ -21,9 +22,10 @@ namespace render {
 class Renderer;
 }
 
-// A real window: the device's pixel size (scaled down when the desktop is smaller), the
-// display tree and the native overlays drawn every frame, mouse and touch as touches,
-// keys as key events, window state as system events, sound through SDL_mixer.
+// A real window: the device's pixel size (scaled down when the desktop is smaller; the
+// player may resize or maximise it, and the device's frame stays centred and scaled to fit),
+// the display tree and the native overlays drawn whenever they changed, mouse and touch as
+// touches, keys as key events, window state as system events, sound through SDL_mixer.
 class SdlBackend : public Backend {
  public:
   SdlBackend();
@@ -36,12 +38,17 @@ class SdlBackend : public Backend {
   bool screenshot(Runtime& rt, const std::string& path, std::string* error) override;
   // SDL_mixer, or the recorder when no audio output can be opened.
   std::unique_ptr<AudioDevice> makeAudio() override;
+  std::string describe() const override;
 
   // Handles one window event as pollEvents does (tests feed events through it).
   void handleEvent(Runtime& rt, const SDL_Event& e);
   SDL_Window* window() const { return window_; }
   // Window pixels per device pixel.
   double outputScale() const { return outputScale_; }
+  // The name of the renderer drawing the window ("opengl", "software", ...).
+  std::string rendererName() const;
+  // Frames drawn into the window so far (a frame in which nothing changed is not drawn).
+  long framesDrawn() const { return framesDrawn_; }
   render::Renderer* renderer() const { return renderer_.get(); }
   OverlayView* overlays() const { return overlays_.get(); }
   UrlOpener& urlOpener() { return opener_; }
@@ -51,6 +58,8 @@ class SdlBackend : public Backend {
   void touch(Runtime& rt, int id, TouchPhase phase, Point p);
   void key(Runtime& rt, const SDL_KeyboardEvent& e, bool down);
   void suspend(Runtime& rt);
+  void createRenderer();
+  void fitToWindow(Runtime& rt);
   void resume(Runtime& rt);
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
@@ -58,6 +67,10 @@ class SdlBackend : public Backend {
   std::unique_ptr<OverlayView> overlays_;
   UrlOpener opener_;
   double outputScale_ = 1;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;  // the device's frame in window pixels
+  std::uint64_t drawnRevision_ = 0;
+  bool windowChanged_ = true;
+  long framesDrawn_ = 0;
   bool videoUp_ = false;
   bool mouseDown_ = false;
   Point lastMouse_;

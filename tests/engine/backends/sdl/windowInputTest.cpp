@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/overlays/overlayView.h"
@@ -244,6 +245,81 @@ TEST_F(Window, AClickOnALinkOfAWebViewLoadsItThere) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[2], "link file://" + folder + "/credits.html");
   EXPECT_EQ(view->page().blocks.at(0).runs.at(0).text, "Made by us");
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Color pixelAt(SDL_Renderer* r, int x, int y) {
+  Uint32 px = 0;
+  SDL_Rect one{x, y, 1, 1};
+  SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  return {static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8), static_cast<Uint8>(px), 255};
+}
+
+TEST_F(Window, AResizedWindowKeepsTheContentWholeCentredAndTouchable) {
+  open();
+  auto bg = rt_->newRect(nullptr, 0, 0, 320, 480);
+  bg->setFillColor(0, 0, 1);
+  tapsOnStage();
+  SDL_SetWindowSize(backend_->window(), 1000, 800);
+  int ow = 0, oh = 0;
+  for (int i = 0; i < 200 && ow != 1000; ++i) {
+    rt_->step();
+    SDL_GetRendererOutputSize(SDL_GetRenderer(backend_->window()), &ow, &oh);
+  }
+  if (ow != 1000 || oh != 800) GTEST_SKIP() << "the window manager kept the window at " << ow << "x" << oh;
+  rt_->step();
+  // 640 x 960 device pixels fit 800 high: 533 wide, centred between black bars of 233.
+  EXPECT_NEAR(backend_->outputScale(), 800.0 / 960, 1e-9);
+  SDL_Renderer* r = SDL_GetRenderer(backend_->window());
+  EXPECT_EQ(pixelAt(r, 100, 400).b, 0) << "the left bar";
+  EXPECT_EQ(pixelAt(r, 900, 400).b, 0) << "the right bar";
+  EXPECT_EQ(pixelAt(r, 500, 400).b, 255) << "the content in the middle";
+  EXPECT_EQ(pixelAt(r, 236, 2).b, 255) << "the content's top-left corner is not cropped";
+  EXPECT_EQ(pixelAt(r, 763, 797).b, 255) << "nor its bottom-right corner";
+  // A click on content point (20, 30): device pixel (40, 60), window pixel (233 + 33, 50).
+  SDL_Event e{};
+  e.button = {SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 233 + 33, 50};
+  backend_->handleEvent(*rt_, e);
+  e.button.type = SDL_MOUSEBUTTONUP;
+  backend_->handleEvent(*rt_, e);
+  ASSERT_EQ(taps_.size(), 1u);
+  EXPECT_NEAR(taps_[0].x, 20, 1);
+  EXPECT_NEAR(taps_[0].y, 30, 1);
+}
+
+TEST_F(Window, AFrameIsDrawnOnlyWhenSomethingChanged) {
+  open();
+  auto box = rt_->newRect(nullptr, 10, 10, 50, 50);
+  rt_->step();
+  const long drawn = backend_->framesDrawn();
+  for (int i = 0; i < 5; ++i) rt_->step();
+  EXPECT_EQ(backend_->framesDrawn(), drawn) << "nothing changed";
+  box->x = box->x;  // the same value again is no change
+  rt_->step();
+  EXPECT_EQ(backend_->framesDrawn(), drawn);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"alpha", [&] { box->alpha = 0.5; }},
+      {"position", [&] { box->y += 3; }},
+      {"fill", [&] { box->setFillColor(1, 0, 0); }},
+      {"order", [&] { rt_->newRect(nullptr, 0, 0, 5, 5)->toBack(); }},
+      {"removal", [&] { box->removeSelf(); }},
+      {"an alert", [&] { rt_->native().showAlert("t", "m", {"OK"}, nullptr); }},
+      {"the window", [&] { window(SDL_WINDOWEVENT_EXPOSED); }},
+  };
+  for (const auto& c : changes) {
+    const long before = backend_->framesDrawn();
+    c.apply();
+    rt_->step();
+    EXPECT_EQ(backend_->framesDrawn(), before + 1) << c.what;
+    rt_->step();
+    EXPECT_EQ(backend_->framesDrawn(), before + 1) << c.what << ", once";
+  }
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tindral-devserver: %s\n", e.what());
     return 1;
   }
-  std::printf("listening on %s\n", server->http().baseUrl().c_str());
+  std::printf("listening on https://127.0.0.1:%d\n", server->http().port());
   std::fflush(stdout);
   for (;;) {
     int sig = 0;

@@ -36,6 +36,13 @@ struct Player {
   Json connect;
 };
 
+// The form encoding the game sends: pairs joined by "&", nothing escaped.
+inline std::string form(const Params& p) {
+  std::string out;
+  for (const auto& [k, v] : p) out += (out.empty() ? "" : "&") + k + "=" + v;
+  return out;
+}
+
 class GameServerTest : public ::testing::Test {
  protected:
   void SetUp() override { startServer(); }
@@ -64,12 +71,6 @@ class GameServerTest : public ::testing::Test {
     client.reset();
     if (server) server->stop();
     server.reset();
-  }
-
-  static std::string form(const Params& p) {
-    std::string out;
-    for (const auto& [k, v] : p) out += (out.empty() ? "" : "&") + k + "=" + v;
-    return out;
   }
 
   Answer send(const std::string& method, const std::string& path, const Params& params = {},

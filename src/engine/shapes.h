@@ -83,6 +83,13 @@ class Image : public SizedObject {
 
 enum class TextAlign { left, center, right };
 
+// A ring of another colour around the glyphs, so a text reads over pictures of any colour.
+struct TextOutline {
+  Color color{0, 0, 0, 1};
+  double width = 1;  // content units
+  bool operator==(const TextOutline&) const = default;
+};
+
 // A line of text, or a box of wrapped lines when boxWidth > 0.
 class Text : public DisplayObject {
  public:
@@ -107,6 +114,7 @@ class Text : public DisplayObject {
     opts_.align = a;
   }
   Tracked<Color> color = Color{1, 1, 1, 1};
+  Tracked<std::optional<TextOutline>> outline;
   void setTextColor(double r, double g, double b, double a = 1) { color = {r, g, b, a}; }
 
   double width() const override { return w_; }

@@ -165,18 +165,21 @@ void starBurst(cairo_t* cr, int n, int w, int h) {
   cairo_stroke(cr);
 }
 
-// Particles thrown up from a tile whose corner sits at the registration point; they fall and
-// fade, and the last two frames are empty.
+// Particles thrown up from the centre of a tile; they fall and fade, and the last two frames
+// are empty. The screen puts the frame's top-left corner half a cell up and left of the
+// cell's corner, at half scale: the cell's centre lands at one cell (46 x 45 units) in.
+constexpr double kFountainX = 92, kFountainY = 90;
+
 template <typename DrawOne>
 void particleFountain(cairo_t* cr, int n, std::uint32_t seed, int count, DrawOne drawOne) {
   if (n > 22) return;
   Random rnd(seed);
   double t = n - 1, alpha = 1 - t / 22.5;
   for (int i = 0; i < count; ++i) {
-    double vx = rnd.range(-1.8, 6.5), vy = rnd.range(-7.5, -2.5), size = rnd.range(9, 17),
+    double vx = rnd.range(-3.5, 4.5), vy = rnd.range(-7.5, -2.5), size = rnd.range(9, 17),
            spin = rnd.range(-0.3, 0.3);
     int colour = static_cast<int>(rnd.range(0, 3));
-    double x = 51 + rnd.range(-20, 20) + vx * t, y = 51 + rnd.range(-20, 20) + vy * t + 0.38 * t * t;
+    double x = kFountainX + rnd.range(-20, 20) + vx * t, y = kFountainY + rnd.range(-20, 20) + vy * t + 0.38 * t * t;
     drawOne(x, y, size, spin * t, std::atan2(vy + 0.76 * t, vx), colour, alpha);
   }
   (void)cr;

@@ -81,6 +81,19 @@ void counter(cairo_t* cr, Box b, bool) {
   cairo_stroke(cr);
 }
 
+// The header's score boxes: the white title sits on a dark band across the top of the box
+// (white on the pale box could not be read), the value below on the pale face.
+void headerBox(cairo_t* cr, Box b, bool pressed) {
+  scorePill(lighter(pal::cream, 0.5), pal::beige, 1)(cr, b, pressed);
+  cairo_save(cr);
+  roundedRect(cr, b.inset(3), std::max(0.0, b.h * 0.35 - 3));
+  cairo_clip(cr);
+  cairo_rectangle(cr, b.x, b.y, b.w, b.h * 0.3);
+  setColor(cr, darker(pal::brown, 0.1));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void addTiles(Registry& r) {
@@ -90,13 +103,15 @@ void addTiles(Registry& r) {
   r["tileGrey"] = tile(tileFace("grey"));
   r["tileWhiteSmall"] = tile(tileFace("white"));
   r["tileGrid"] = cell(mix(pal::beige, pal::cream, 0.35));
-  r["tileGridRed"] = cell(mix(pal::red, pal::cream, 0.45));
+  // Drawn at half opacity over the board: dark enough that a last-try row stands out from
+  // the plain cells.
+  r["tileGridRed"] = cell(rgb255(45, 0, 0));
   r["tileSelectionBox"] = selectionBox;
   r["lineScoreBoxOn"] = scorePill(pal::green, pal::darkGreen, 1);
   r["lineScoreBoxOff"] = scorePill(pal::lightGrey, pal::grey, 0.6);
   r["scoreBoxGreen"] = scorePill(pal::lightGreen, pal::green, 1);
   r["scoreBoxRed"] = scorePill(mix(pal::red, pal::cream, 0.35), pal::darkRed, 1);
-  r["scoreBoxWhite"] = scorePill(lighter(pal::cream, 0.5), pal::beige, 1);
+  r["scoreBoxWhite"] = headerBox;
   r["powerupCounter"] = counter;
 }
 

@@ -297,9 +297,20 @@ void Renderer::drawRect(const Rect& r, const Affine& t, double alpha) {
 void Renderer::drawText(const Text& txt, const Affine& t, double alpha) {
   const TextCache::Entry* e = texts_.get(txt, rasterScale_);
   if (!e) return;
+  const double w = e->w / rasterScale_, h = e->h / rasterScale_;
+  if (const auto& ring = txt.outline.get()) {
+    // The glyphs again in the outline's colour, shifted round the eight compass points.
+    Color oc = ring->color;
+    oc.a *= alpha;
+    for (int i = 0; i < 8; ++i) {
+      const double angle = i * M_PI / 4;
+      const Affine shifted = t * Affine::translate(ring->width * std::cos(angle), ring->width * std::sin(angle));
+      drawTexturedQuad(e->tex, e->w, e->h, nullptr, w, h, shifted, oc);
+    }
+  }
   Color c = txt.color;
   c.a *= alpha;
-  drawTexturedQuad(e->tex, e->w, e->h, nullptr, e->w / rasterScale_, e->h / rasterScale_, t, c);
+  drawTexturedQuad(e->tex, e->w, e->h, nullptr, w, h, t, c);
 }
 
 void Renderer::drawMasked(const DisplayObject& o, const Affine& t, double alpha) {

@@ -156,13 +156,18 @@ void VaneKeyboardModule::setKeyOrange(char letter) { setSkin(letter, orangeSkin)
 void VaneKeyboardModule::setKeyRed(char letter) { setSkin(letter, greySkin); }
 
 void VaneKeyboardModule::setKeyNotInWord(char letter) {
-  if (auto* k = findKey(letter)) app().utils().setTextColor(k->alphaText, app().fonts().letterNotInWordColor);
+  auto* k = findKey(letter);
+  if (!k) return;
+  app().utils().setTextColor(k->alphaText, app().fonts().letterNotInWordColor);
+  // Red alone barely shows on the dark key: a pale ring makes the letter read.
+  k->alphaText->outline = engine::TextOutline{{1, 0.93, 0.75, 1}, 1.5};
 }
 
 void VaneKeyboardModule::resetColors() {
   for (auto& k : keys_) {
     k.button->setup(initialSkin, std::string(initialSkin) + "Pressed");
     app().utils().setTextColor(k.alphaText, app().fonts().keyInitialColor);
+    k.alphaText->outline = std::nullopt;
   }
 }
 

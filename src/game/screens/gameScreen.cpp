@@ -105,7 +105,7 @@ void GameScreen::build(const ScreenParams& params) {
   clueBubble_ = newSprite("powerupClueSpeechBubble", ReferencePoint::CenterLeft, group_.get());
   clueBubble_->isVisible = false;
   clueText_ = newText(group_.get(), "", app().fonts().hvnFontHeavy, 14, app().fonts().black);
-  clueText_->setReferencePoint(ReferencePoint::CenterLeft);
+  clueText_->setReferencePoint(ReferencePoint::Center);
 
   buildAnimationObjects();
 
@@ -136,6 +136,10 @@ std::shared_ptr<engine::Text> GameScreen::newText(engine::Group* parent, const s
   app().utils().setTextColor(t, color);
   return t;
 }
+
+// Texts drawn over tiles keep their colour and get a dark ring, so white and green read on
+// cream and green tiles alike.
+void GameScreen::outline(engine::Text& text) { text.outline = engine::TextOutline{{0.16, 0.11, 0.07, 0.85}, 1}; }
 
 std::shared_ptr<engine::Rect> GameScreen::newFullscreenRect(engine::Group* parent) {
   const auto& screen = app().rt().screen();
@@ -198,7 +202,8 @@ void GameScreen::buildHeader() {
   Fonts& f = app().fonts();
   auto box = [&](const char* name, const char* titleKey, std::shared_ptr<engine::Text>& title,
                  std::shared_ptr<engine::Text>& value) {
-    const VaneBounds b = layout_->getBounds(name, true);
+    const auto element = layout_->element(name);
+    const VaneBounds b = element ? Utils::getVaneBounds(*element) : VaneBounds{};
     title = newText(group_.get(), app().hal().text(titleKey), f.hvnFontBold, 8, f.white);
     title->setReferencePoint(ReferencePoint::TopLeft);
     title->x = b.x + 5;
@@ -253,13 +258,17 @@ void GameScreen::buildAnimationObjects() {
   Fonts& f = app().fonts();
   for (auto& t : smallScoreTexts_) {
     t = newText(group_.get(), "", f.hvnFontHeavy, 12, f.white);
+    outline(*t);
     t->isVisible = false;
   }
   bigText_ = newText(group_.get(), "", f.hvnFontHeavy, 26, f.white);
+  outline(*bigText_);
   bigText_->isVisible = false;
   infoText_ = newText(group_.get(), "", f.hvnFontHeavy, 28, f.white);
+  outline(*infoText_);
   infoText_->isVisible = false;
   rightWordText_ = newText(group_.get(), app().hal().text("Animation_RightWord"), f.hvnFontHeavy, 16, f.white);
+  outline(*rightWordText_);
   const engine::Point c = geo_.cell(3, 6);
   rightWordText_->x = c.x + geo_.w / 2;
   rightWordText_->y = c.y - geo_.h / 4;

@@ -177,6 +177,7 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   void buildPopups();
   void buildPauseButton();
   engine::sprite::SpriteGroupPtr newSprite(const std::string& set, engine::ReferencePoint ref, engine::Group* parent);
+  static void outline(engine::Text& text);
   std::shared_ptr<engine::Text> newText(engine::Group* parent, const std::string& text, const std::string& font,
                                         double size, const std::vector<int>& color);
   std::shared_ptr<engine::Rect> newFullscreenRect(engine::Group* parent);

@@ -48,6 +48,7 @@ engine::sprite::SpriteGroupPtr GameScreen::placeTile(const std::string& set, int
 
 void GameScreen::placeLetter(char letter, const ColorList& color, int col, int row) {
   auto text = newText(nullptr, std::string(1, letter), app().fonts().hvnFontBold, 34, color);
+  outline(*text);
   const engine::Point c = geo_.centre(col, row);
   text->x = c.x;
   text->y = c.y;
@@ -282,6 +283,7 @@ void GameScreen::placeClue(int row) {
   const double y = std::floor(geo_.cell(3, row).y + geo_.h + geo_.h / 8);
   clueBubble_->x = 125;
   clueBubble_->y = y;
+  // The text is centred on the bubble's middle (its left edge there put it in the right half).
   clueText_->x = 125 + std::floor(clueBubble_->contentBounds().width() / 2);
   clueText_->y = y;
 }

@@ -4,13 +4,18 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 
 #include "app.h"
 #include "data/dictionarySingleton.h"
 #include "engine/backends/sdl/sdlBackend.h"
+#include "modules/vaneKeyboardModule.h"
 #include "scenes/game.h"
+#include "spriteVane/atlasManager.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
@@ -22,6 +27,31 @@ using Rgb = testing_support::Rgba;
 using Picture = testing_support::Png;
 
 int brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
+
+// The contrast ratio of two colours as accessibility guidelines define it (1 to 21).
+double luminance(Rgb c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(Rgb a, Rgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The share of the pixels of a box (content units) that stand out from `face` by 3:1: a
+// letter reads on its tile or key when a fair part of its box does (its strokes or ring).
+double readableShare(const Picture& p, Rgb face, double cx, double cy, double halfW, double halfH) {
+  int all = 0, clear = 0;
+  for (double y = cy - halfH; y <= cy + halfH; y += 0.5)
+    for (double x = cx - halfW; x <= cx + halfW; x += 0.5) {
+      ++all;
+      if (contrast(p.content(x, y), face) >= 3) ++clear;
+    }
+  return all ? static_cast<double>(clear) / all : 0;
+}
 
 class GameScreenShot : public ::testing::Test {
  protected:
@@ -96,6 +126,47 @@ TEST_F(GameScreenShot, BoardMidTurnAndTheFoundWordSequence) {
   EXPECT_GT(tile.g, tile.r) << "a green tile in the found row";
   EXPECT_LT(brightness(found.content(empty.x, empty.y)), brightness(mid.content(empty.x, empty.y)))
       << "the dark curtain dims the rest of the board";
+}
+
+// Every letter state on a tile and on a key, and the last-try row, read at 3:1 or more.
+TEST_F(GameScreenShot, EveryTileAndKeyStateReadsOnItsBackground) {
+  // The game's lifelong background behind the board, as the game shows it.
+  auto backdrop = app->atlasManager().get("content.atlasses.pallixBackgroundSheet", true);
+  ASSERT_TRUE(backdrop);
+  auto bg = backdrop->newSpriteGroup("background", false, &rt->stage());
+  ASSERT_TRUE(bg);
+  bg->xScale = bg->yScale = 0.75;
+  bg->setReferencePoint(engine::ReferencePoint::TopLeft);
+  bg->x = rt->screen().screenOriginX;
+  bg->y = rt->screen().screenOriginY;
+  bg->toBack();
+  screen->setCursorVisible(false);
+  screen->drawInPlaceLetter('G', 1, 4, false);     // white on green
+  screen->drawNotInPlaceLetter('O', 2, 4, false);  // brown on orange
+  screen->drawNotInWordLetter('R', 3, 4, false);   // red on cream
+  screen->drawNotValidatedLetter('B', 4, 4);       // black on cream
+  screen->drawAutoGreenLetter('E', 5, 4);          // green on cream
+  screen->onLastTry(6);
+  auto& keys = *screen->keyboard();
+  keys.setKeyNotInWord('Q');
+  keys.setKeyOrange('W');
+  run(1500);  // the last-try text has vanished
+  Picture shot(shoot("game-every-state.png"));
+  ASSERT_TRUE(shot.ok());
+  const auto& g = screen->geometry();
+  for (int col = 1; col <= 5; ++col) {
+    const engine::Point c = g.centre(col, 4);
+    const Rgb face = shot.content(c.x - 0.36 * g.w, c.y - 0.3 * g.h);
+    EXPECT_GT(readableShare(shot, face, c.x, c.y, 0.22 * g.w, 0.3 * g.h), 0.08) << "the letter of tile " << col;
+  }
+  const engine::Point red = g.centre(3, 6), plain = g.centre(3, 5);
+  EXPECT_GE(contrast(shot.content(red.x, red.y), shot.content(plain.x, plain.y)), 3) << "the last-try row";
+  for (char letter : {'E', 'Q', 'W'}) {  // plain, not in the word, hinted
+    const auto& k = keys.keys()[std::string(game::VaneKeyboardModule::alphabet).find(letter)];
+    const Rgb face = shot.content(k.bnds.x - 0.3 * k.bnds.w, k.bnds.y + 0.3 * k.bnds.h);
+    EXPECT_GT(readableShare(shot, face, k.bnds.x, k.bnds.y, 0.25 * k.bnds.w, 0.3 * k.bnds.h), 0.08)
+        << "the letter of key " << letter;
+  }
 }
 
 }  // namespace

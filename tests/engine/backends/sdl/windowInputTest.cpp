@@ -263,6 +263,9 @@ TEST_F(Window, AResizedWindowKeepsTheContentWholeCentredAndTouchable) {
   auto bg = rt_->newRect(nullptr, 0, 0, 320, 480);
   bg->setFillColor(0, 0, 1);
   tapsOnStage();
+  // Out of the way first: without a window manager the window under the pointer has the
+  // keyboard, and a grown window there would take it from the other tests' windows.
+  SDL_SetWindowPosition(backend_->window(), 4000, 0);
   SDL_SetWindowSize(backend_->window(), 1000, 800);
   int ow = 0, oh = 0;
   for (int i = 0; i < 200 && ow != 1000; ++i) {

@@ -65,7 +65,9 @@ TEST(TableView, RowsHaveColoursAndPaddingAndContentMayOverflow) {
   // The row's background (no line: alpha 0), then its content, overflowing the row.
   ASSERT_EQ(row->view()->numChildren(), 2u);
   auto bg = std::static_pointer_cast<engine::Rect>(row->view()->child(0));
-  EXPECT_DOUBLE_EQ(bg->fill.r, 1);
+  engine::Color fill = bg->fill;
+  EXPECT_DOUBLE_EQ(fill.r, 1);
+  EXPECT_DOUBLE_EQ(fill.g, 0);
   EXPECT_DOUBLE_EQ(bg->contentBounds().yMin, ListFixture::kTop + 20);
   EXPECT_DOUBLE_EQ(f.te.find("tall")->contentBounds().yMax, ListFixture::kTop + 20 + 90);
   // The default line runs along a row's bottom.

@@ -77,6 +77,7 @@ class TableRow {
   std::size_t index_ = 0;
   double top_ = 0;
   GroupPtr view_;
+  bool carried_ = false;  // kept by a replacement under way
 };
 
 // The scrolling list every screen of the game uses: a clipped rectangle of rows that scrolls
@@ -175,6 +176,7 @@ class TableView : public Group {
   GroupPtr content_;
   std::shared_ptr<Rect> background_, shield_;
   std::vector<TableRowPtr> rows_;
+  std::vector<std::size_t> categories_;  // indices of the category rows, in order
   std::vector<TableRowPtr> loaded_;
   TableRowPtr pinned_;
   ListenerId frameListener_ = 0;

@@ -8,9 +8,12 @@
 #include "network/activityIndicatorManager.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
+#include "state/gameStateModule.h"
 
 namespace game {
 
@@ -60,8 +63,14 @@ void App::start() {
   // The audio module handles the volume keys from its loading on, ahead of the scene
   // manager's key listener.
   audio();
+  // Loading the notification controller loads the platform SDK bridge.
+  tovaWrapper().load();
   notificationController().init();
   nativeWrapper().init();
+  tapi().init();
+  GameStateModule::Links links = gameState().links();
+  links.tapi = &tapi();
+  gameState().link(links);
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devserver/devServer.h"
+#include "devserver/routes/platformSdk.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   devserver::DevServer server(options);
+  devserver::addPlatformSdkRoutes(server);
   try {
     server.start();
   } catch (const std::exception& e) {

@@ -19,7 +19,7 @@ class TestApp {
     bool start = true;             // run the start-up of the entry module
     bool nativeExtension = true;   // false: the app runs without its native extension
     // Unset: the stand-in; a maker returning nullptr runs the app without the platform SDK.
-    std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
+    std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk = nullptr;
   };
   TestApp();
   explicit TestApp(Options opts);

@@ -368,7 +368,8 @@ void TovaWrapper::removeListener(int requestId, int token) {
 void TovaWrapper::onTovaCallback(int eventId, int requestId, const engine::Json& data) {
   std::string name = tables_.eventName(eventId).value_or(std::to_string(eventId));
   log(kTova, "Callback " + name + ", RequestId: " + std::to_string(requestId) + ", Data: " + valueText(data));
-  if (android() && data.is_object()) {
+  // The Android SDK's error object; the iOS module reports the same code the same way.
+  if (data.is_object()) {
     auto code = data.find("errorCode");
     if (code != data.end() && code->is_number() && code->get<double>() == kServersFull) {
       app_.utils().printError("TOVA", "Director Servers are full, Temporarily Disabling Orvex");

@@ -60,8 +60,9 @@ void App::start() {
   utils();
   fonts();
   activityIndicatorManager();
-  // The audio module handles the volume keys from its loading on, ahead of the scene
-  // manager's key listener.
+  // The scene manager sees every key first (it sounds each release and then leaves the
+  // volume keys to the audio module, which handles them from its loading on).
+  storyboard();
   audio();
   // Loading the notification controller loads the platform SDK bridge.
   tovaWrapper().load();

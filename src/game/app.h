@@ -20,6 +20,7 @@ namespace game {
 
 // Modules, one class each (declared in their own headers).
 class Constants;
+class Boot;
 class Utils;
 class Fonts;
 class Variables;
@@ -91,6 +92,7 @@ class App {
   Variables& variables();
   Settings& settings();
   SecretMask& secretMask();
+  Boot& boot();
 
   // --- strings, sound effects, profiler
   Hal& hal();

@@ -224,7 +224,7 @@ void DevServer::start() {
   if (!server->is_valid()) throw std::runtime_error("devserver: TLS setup failed");
   server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(100000);
-  server->set_keep_alive_timeout(5);
+  server->set_keep_alive_timeout(s.options.keepAliveSeconds);
   server->set_read_timeout(10);
   server->set_write_timeout(10);
   auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };

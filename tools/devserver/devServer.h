@@ -62,6 +62,7 @@ struct Options {
   int port = 0;             // 0 picks a free port
   std::string stateDir;     // where ca.pem is written (made when missing)
   std::string contentDir;   // static files; empty serves none
+  int keepAliveSeconds = 5;  // an idle kept-alive connection is closed after this
 };
 
 // The HTTPS test server: a CA and a server certificate made at start, static files, route

@@ -31,6 +31,11 @@ void Boot::startLoginFlow() {
   app_.utils().log("NETWORK", "BOOT: startLoginFlow");
 }
 
+void Boot::onEnoughSpace() {
+  if (!stoppedForSpace_) return;
+  stoppedForSpace_ = false;
+}
+
 void Boot::showBackground() {
   auto factory = app_.atlasManager().get("content.atlasses.pallixBackgroundSheet", true);
   if (!factory) return;

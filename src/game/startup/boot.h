@@ -21,6 +21,9 @@ class Boot {
   // Funnel step 5 ("QUIT GS"), then the same.
   void onOnboardingTutorialQuit();
   void startLoginFlow();
+  // The no-space screen found enough free space: the boot goes on from where the space check
+  // stopped it, once; at any other time nothing happens.
+  void onEnoughSpace();
   // The lifelong background: "background" at full size scaled by 0.75, its top-left corner at
   // the visible screen's, behind every scene.
   void showBackground();
@@ -33,6 +36,7 @@ class Boot {
   App& app_;
   bool onboardingEnded_ = false;
   bool loginFlowStarted_ = false;
+  bool stoppedForSpace_ = false;
 };
 
 }  // namespace game

@@ -156,21 +156,25 @@ TEST(PlatformSdk, LoginAndIdsComeFromTheServersAndOfflineIdsStand) {
   int rid = s->requestSellID();
   s->getVelkaUID();
   ASSERT_TRUE(rig.pump([&] { return rig.events.size() == 3; }));
-  EXPECT_EQ(rig.events[0].id, 57);  // ServerURLsRetrieved
-  EXPECT_EQ(rig.events[1].id, 40);
-  EXPECT_EQ(rig.events[1].request, rid);
-  EXPECT_EQ(rig.events[1].data, devserver::PlatformSdkLedger::sellId());
-  EXPECT_EQ(rig.events[2].id, 161);
-  EXPECT_EQ(rig.events[2].data, devserver::PlatformSdkLedger::mobileId(s->installId()));
+  // The answers come in the order the servers send them.
+  auto byId = [&](int id) -> const SdkRig::Event& {
+    for (auto& e : rig.events)
+      if (e.id == id) return e;
+    static const SdkRig::Event none{0, 0, nullptr};
+    return none;
+  };
+  EXPECT_TRUE(byId(57).data.is_object());  // ServerURLsRetrieved
+  EXPECT_EQ(byId(40).request, rid);
+  EXPECT_EQ(byId(40).data, devserver::PlatformSdkLedger::sellId());
+  EXPECT_EQ(byId(161).data, devserver::PlatformSdkLedger::mobileId(s->installId()));
   rig.server->setFault("/tova/servers", devserver::Fault::withStatus(500));
   rig.server->setFault("/tova/ids", devserver::Fault::withStatus(500));
   rig.events.clear();
   s->login();
   s->getVelkaUID();
   ASSERT_TRUE(rig.pump([&] { return rig.events.size() == 2; }));
-  EXPECT_EQ(rig.events[0].id, 56);  // ServerUnavailable
-  EXPECT_EQ(rig.events[1].id, 161);
-  EXPECT_EQ(rig.events[1].data, devserver::PlatformSdkLedger::mobileId(s->installId()));
+  EXPECT_EQ(byId(56).id, 56);  // ServerUnavailable
+  EXPECT_EQ(byId(161).data, devserver::PlatformSdkLedger::mobileId(s->installId()));
 }
 
 TEST(PlatformSdk, PostsTheOutboxInBatchesAtFlushSuspendAndEveryMinute) {

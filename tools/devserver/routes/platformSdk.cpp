@@ -1,5 +1,7 @@
 #include "devserver/routes/platformSdk.h"
 
+#include "devserver/routes/routes.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -115,5 +117,7 @@ std::shared_ptr<PlatformSdkLedger> addPlatformSdkRoutes(DevServer& server) {
   });
   return ledger;
 }
+
+void addPlatformSdkArea(Routes& r) { r.platformSdk = addPlatformSdkRoutes(r.server); }
 
 }  // namespace devserver

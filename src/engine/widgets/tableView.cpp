@@ -65,6 +65,7 @@ void TableView::markRemoved() {
     r->view_ = nullptr;
   }
   rows_.clear();
+  categories_.clear();
   loaded_.clear();
   pinned_ = nullptr;
   Group::markRemoved();
@@ -79,11 +80,13 @@ double TableView::contentHeight() const {
 
 void TableView::layoutRows(std::size_t from) {
   double top = from == 0 ? opts_.topPadding : rows_[from - 1]->top_ + rows_[from - 1]->spec_.height;
+  while (!categories_.empty() && categories_.back() >= from) categories_.pop_back();
   for (std::size_t i = from; i < rows_.size(); ++i) {
     TableRow& r = *rows_[i];
     r.index_ = i;
     r.top_ = top;
     top += r.spec_.height;
+    if (r.spec_.isCategory) categories_.push_back(i);
     if (r.view_) placeView(r, r.top_);
   }
 }
@@ -123,6 +126,7 @@ void TableView::deleteRow(std::size_t index) {
 void TableView::deleteAllRows() {
   auto rows = std::move(rows_);
   rows_.clear();
+  categories_.clear();
   for (auto& r : rows) detachRow(r);
   rowsChanged();
 }
@@ -159,11 +163,10 @@ void TableView::replaceRows(std::vector<TableRowSpec> specs) {
   auto old = std::move(rows_);
   rows_ = std::move(next);
   // Whatever was not carried over is deleted: its view goes.
-  std::vector<bool> carried(old.size(), false);
-  for (std::size_t i = 0; i < old.size(); ++i)
-    carried[i] = std::find(rows_.begin(), rows_.end(), old[i]) != rows_.end();
-  for (std::size_t i = 0; i < old.size(); ++i)
-    if (!carried[i]) detachRow(old[i]);
+  for (auto& r : rows_) r->carried_ = true;
+  for (auto& r : old)
+    if (!r->carried_) detachRow(r);
+  for (auto& r : rows_) r->carried_ = false;
   layoutRows(0);
   rowsChanged();
 }
@@ -247,20 +250,10 @@ void TableView::updatePinned() {
   // The last category row that began above the top edge.
   TableRowPtr pin, next;
   if (y > 0) {
-    auto after = std::partition_point(rows_.begin(), rows_.end(), [&](const TableRowPtr& r) { return r->top_ < y; });
-    for (auto it = after; it != rows_.begin();) {
-      --it;
-      if ((*it)->spec_.isCategory) {
-        pin = *it;
-        break;
-      }
-    }
-    if (pin)
-      for (auto it = after; it != rows_.end() && (*it)->top_ < y + pin->spec_.height; ++it)
-        if ((*it)->spec_.isCategory) {
-          next = *it;
-          break;
-        }
+    auto after = std::partition_point(categories_.begin(), categories_.end(),
+                                      [&](std::size_t i) { return rows_[i]->top_ < y; });
+    if (after != categories_.begin()) pin = rows_[*std::prev(after)];
+    if (pin && after != categories_.end()) next = rows_[*after];
   }
   if (pinned_ && pinned_ != pin) placeView(*pinned_, pinned_->top_);
   pinned_ = pin;

@@ -65,7 +65,9 @@ TEST(TableView, RowsHaveColoursAndPaddingAndContentMayOverflow) {
   // The row's background (no line: alpha 0), then its content, overflowing the row.
   ASSERT_EQ(row->view()->numChildren(), 2u);
   auto bg = std::static_pointer_cast<engine::Rect>(row->view()->child(0));
-  EXPECT_DOUBLE_EQ(bg->fill->r, 1);
+  engine::Color fill = bg->fill;
+  EXPECT_DOUBLE_EQ(fill.r, 1);
+  EXPECT_DOUBLE_EQ(fill.g, 0);
   EXPECT_DOUBLE_EQ(bg->contentBounds().yMin, ListFixture::kTop + 20);
   EXPECT_DOUBLE_EQ(f.te.find("tall")->contentBounds().yMax, ListFixture::kTop + 20 + 90);
   // The default line runs along a row's bottom.
@@ -163,6 +165,32 @@ TEST(TableView, ReRenderDrawsARowAnewButNeverUnderAPress) {
   EXPECT_EQ(f.renders[0], 3);
   auto last = std::find_if(f.events.rbegin(), f.events.rend(), [](auto& e) { return e.target->id() == 0; });
   EXPECT_TRUE(last->reRender);
+}
+
+TEST(TableView, ARowSentBehindTheOthersStaysThereWhenDrawnAgain) {
+  ListFixture f;
+  f.addRows(2);
+  auto back = f.spec(2);
+  auto inner = back.onRender;
+  back.onRender = [inner](engine::TableRenderEvent& e) {
+    inner(e);
+    e.view->toBack();
+  };
+  auto row = f.tv->insertRow(back);
+  f.addRows(2);
+  f.te.nextFrame();
+  auto* content = row->view()->parent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->indexOf(row->view().get()), 0);
+  f.tv->getRow(0)->view()->toFront();  // and one brought in front
+  auto plain = f.tv->getRow(3);
+  int plainAt = content->indexOf(plain->view().get());
+  row->reRender = true;
+  plain->reRender = true;
+  f.te.nextFrame();
+  EXPECT_EQ(content->indexOf(row->view().get()), 0);
+  EXPECT_EQ(content->indexOf(plain->view().get()), plainAt) << "a row drawn anew keeps its place";
+  EXPECT_EQ(content->children().back(), f.tv->getRow(0)->view());
 }
 
 TEST(TableView, ARenderFunctionThatThrowsLeavesItsRowEmpty) {

@@ -1,7 +1,8 @@
 // Load on the game-server double: 200 simulated players on loopback, each connecting and
 // playing random matches against one another and the bot through libcurl's multi interface,
 // for TINDRAL_LOAD_SECONDS (60 by default). A player takes 100 to 300 ms to type each guess
-// and sends everything else at once. Checks that no save failed and that every answered
+// and sends everything else at once. p99Steady leaves out the first 2 s (200 TLS handshakes
+// and connects at once). Checks that no save failed and that every answered
 // save is in the database afterwards; reports the p99 answer time (goal: under 50 ms) and the
 // requests per second beside plain static-file GETs on the same server as the baseline.
 #include <benchmark/benchmark.h>
@@ -62,7 +63,8 @@ struct Load {
   std::string base, ca;
   CURLM* multi = curl_multi_init();
   std::vector<Player> players = std::vector<Player>(kPlayers);
-  std::vector<double> latenciesMs;
+  std::vector<double> latenciesMs, steadyMs;  // all, and those sent after the first 2 s
+  Clock::time_point warm;
   long requests = 0, failedSaves = 0, otherFailures = 0, resends = 0;
   std::set<std::tuple<std::int64_t, std::int64_t, int, int, std::string>> answeredSaves;
   std::deque<Player*> sleeping;
@@ -211,6 +213,7 @@ struct Load {
 
   void run(double seconds) {
     for (auto& p : players) send(p, "GET", "rest/connect/qv");
+    warm = Clock::now() + std::chrono::seconds(2);
     auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < end) {
       int running = 0;
@@ -234,7 +237,9 @@ struct Load {
           continue;
         }
         p->resent = false;
-        latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p->sent).count());
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->sent).count();
+        latenciesMs.push_back(ms);
+        if (p->sent > warm) steadyMs.push_back(ms);
         answered(*p, status);
       }
       auto now = Clock::now();
@@ -328,6 +333,9 @@ void BM_TwoHundredPlayers(benchmark::State& state) {
       failed = load.failedSaves;
       state.counters["requestsPerSecond"] = static_cast<double>(load.latenciesMs.size()) / elapsed;
       state.counters["p99Ms"] = p99;
+      std::sort(load.steadyMs.begin(), load.steadyMs.end());
+      state.counters["p99SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() * 99 / 100];
+      state.counters["p50SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() / 2];
       state.counters["answeredSaves"] = static_cast<double>(load.answeredSaves.size());
       state.counters["failedSaves"] = static_cast<double>(failed);
       state.counters["lostSaves"] = static_cast<double>(lost);

@@ -9,6 +9,7 @@
 #include "sdk/nativeExtension.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -25,10 +26,7 @@ NativeWrapper::~NativeWrapper() {
   if (ext_) {
     // The crash alert goes with the app; the engine goes back to ending the process.
     engine::Runtime& rt = app_.rt();
-    rt.setCrashHook([&rt](const std::string& what) {
-      std::fprintf(stderr, "tindral: uncaught error: %s\n", what.c_str());
-      rt.requestExit(70);
-    });
+    rt.setCrashHook([&rt](const std::string&) { rt.requestExit(70); });
   }
 }
 
@@ -57,7 +55,7 @@ void NativeWrapper::init() {
 }
 
 std::string NativeWrapper::onCrash(const std::string& error) {
-  // Telemetry reports the crash ("unknown error - crash") once the telemetry facade exists.
+  app_.tapi().onPanic("unknown error - crash", error);
   auto& hal = app_.hal();
   app_.utils().showAlert(hal.text("PopUp_Crash_Title"), hal.text("PopUp_Crash_NotRecovered_Message"),
                          {hal.text("PopUp_Crash_NotRecovered_Button")},

@@ -197,7 +197,7 @@ void Runtime::setFocus(const DisplayObjectPtr& obj, int touchId) {
     e.xStart = start.x;
     e.yStart = start.y;
     e.id = touchId;
-    guarded([&] { previous->dispatchTouch(e); });
+    guarded([&] { previous->dispatchTouch(e); }, "touch");
   }
   if (!obj->isRemoved()) focus_[touchId] = obj;
 }

@@ -29,12 +29,17 @@ class Backend {
   // What the player sees of it, for the start-up line ("a 640 x 960 window, ..."); empty
   // when nothing shows.
   virtual std::string describe() const { return ""; }
+  // Must the runtime itself swallow touches that begin while the busy indicator shows? Not
+  // when the backend's own modal layer does it before a touch reaches the runtime (a window's).
+  virtual bool runtimeSwallowsBusyTouches() const { return false; }
 };
 
 // Draws nothing while it runs; a screenshot draws the current frame offscreen.
 class HeadlessBackend : public Backend {
  public:
   const char* name() const override { return "headless"; }
+  // Headless input follows the window's: nothing new reaches the app under the indicator.
+  bool runtimeSwallowsBusyTouches() const override { return true; }
   bool screenshot(Runtime& rt, const std::string& path, std::string* error) override;
 };
 

@@ -244,7 +244,8 @@ void DevServer::start() {
   server->set_read_timeout(5);
   server->set_payload_max_length(kMaxBodyBytes);
   // Enough workers that slow or idle kept-alive clients cannot hold up the others.
-  server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  std::size_t workers = s.options.threads > 0 ? static_cast<std::size_t>(s.options.threads) : kWorkerThreads;
+  server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     if (req.headers.size() <= kMaxHeaders) return httplib::Server::HandlerResponse::Unhandled;
     res.status = 431;

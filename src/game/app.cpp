@@ -5,7 +5,15 @@
 
 #include "audio/audio.h"
 #include "lang/hal.h"
+#include "data/dictionarySingleton.h"
 #include "network/activityIndicatorManager.h"
+#include "network/client.h"
+#include "network/connectivityMonitor.h"
+#include "network/onlineLinks.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
+#include "network/secretMasker.h"
+#include "state/gameStateModule.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/constants.h"
@@ -57,6 +65,9 @@ void App::start() {
   utils();
   fonts();
   activityIndicatorManager();
+  // Every line that leaves the app is masked from the first one on.
+  SecretMasker* masker = &secretMasker();
+  utils().setLogFilter([masker](const std::string& line) { return masker->mask(line); });
   // The audio module handles the volume keys from its loading on, ahead of the scene
   // manager's key listener.
   audio();
@@ -64,6 +75,20 @@ void App::start() {
   nativeWrapper().init();
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
+  startOnlineServices();
+}
+
+void App::startOnlineServices() {
+  requestManager().init();
+  connectivityMonitor().start();
+  dictionarySingleton().init(connectivityMonitor(), requests());
+  // The live turn talks to the real server; telemetry and ads are stand-ins until theirs land.
+  GameStateModule::Links links;
+  links.requests = &requests();
+  links.client = &client();
+  links.ads = &onlineLinks().noAds();
+  links.tapi = &onlineLinks().turnTapi();
+  gameState().link(links);
 }
 
 }  // namespace game

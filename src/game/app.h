@@ -14,6 +14,9 @@
 namespace sdk {
 class NativeExtension;
 }
+namespace engine::net {
+class HttpClient;
+}
 
 namespace game {
 
@@ -27,6 +30,14 @@ class Hal;
 class Audio;
 class Profiler;
 class ActivityIndicatorManager;
+class RequestManager;
+class Client;
+class Requests;
+class NetworkErrorManager;
+class ConnectivityMonitor;
+class NetUtils;
+class SecretMasker;
+class OnlineLinks;
 class NativeWrapper;
 class NotificationController;
 class Storyboard;
@@ -45,6 +56,16 @@ struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
   // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::NativeExtension>(engine::Runtime&)> makeNativeExtension;
+  // The game server, "host[:port]" (`--server`); empty: the Server switch, else the local
+  // default.
+  std::string serverHost;
+  // PEM file of the CAs the HTTP client trusts (`--ca`); empty: the system's.
+  std::string caFile;
+  // The protected credential store's folder (`--keystore`); empty: ".keystore" in the
+  // documents folder.
+  std::string keystoreDir;
+  // False: the connectivity monitor takes no platform status reports (tests drive it).
+  bool watchReachability = true;
 };
 
 // The game's one object per process: it holds the engine and every game module. Modules are
@@ -93,6 +114,16 @@ class App {
 
   // --- network
   ActivityIndicatorManager& activityIndicatorManager();
+  engine::net::HttpClient& http();  // the one HTTP client of the online services
+  RequestManager& requestManager();
+  Client& client();
+  Requests& requests();
+  NetworkErrorManager& networkErrorManager();
+  ConnectivityMonitor& connectivityMonitor();
+  NetUtils& netUtils();
+  SecretMasker& secretMasker();
+  // The social network, the strip and telemetry as the online core sees them.
+  OnlineLinks& onlineLinks();
 
   // --- game model (data/, state/)
   data::PlayerDataModule& playerData();
@@ -132,6 +163,7 @@ class App {
   bool dying_ = false;
   bool started_ = false;
   App* previous_ = nullptr;
+  void startOnlineServices();
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };
 

@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
   engine::Runtime& rt = *runtime;
   int code = 0;
   {
-    game::App app(rt);
+    game::AppOptions options;
+    options.serverHost = cl->server;
+    options.caFile = cl->ca;
+    options.keystoreDir = cl->keystore.empty() ? data + "/keystore" : cl->keystore;
+    game::App app(rt, std::move(options));
     rt.guarded([&] {
       app.start();
       showBackground(app);

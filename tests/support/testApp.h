@@ -17,6 +17,11 @@ class TestApp {
     std::string resourceDir = TINDRAL_RESOURCE_DIR;
     bool start = true;             // run the start-up of the entry module
     bool nativeExtension = true;   // false: the app runs without its native extension
+    std::string serverHost{};      // the game server (a test's DevServer), "host:port"
+    std::string caFile{};          // the CA the app's HTTP client trusts
+    // Off in tests: the connectivity monitor takes no platform status reports, so no case
+    // depends on what listens on the machine; tests drive it themselves.
+    bool watchReachability = false;
   };
   TestApp();
   explicit TestApp(Options opts);

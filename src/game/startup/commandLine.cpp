@@ -29,7 +29,8 @@ bool parseSize(const std::string& s, std::pair<int, int>& out) {
 
 const char* commandLineUsage() {
   return "usage: tindral [--headless] [--frames N] [--device WxH] [--profile FILE] [--resources DIR]\n"
-         "               [--documents DIR] [--temp DIR] [--screenshot FILE]\n";
+         "               [--documents DIR] [--temp DIR] [--screenshot FILE] [--server HOST:PORT]\n"
+         "               [--ca FILE] [--keystore DIR]\n";
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -67,6 +68,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(cl.temp)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
+    } else if (a == "--server") {
+      if (!value(cl.server)) return std::nullopt;
+    } else if (a == "--ca") {
+      if (!value(cl.ca)) return std::nullopt;
+    } else if (a == "--keystore") {
+      if (!value(cl.keystore)) return std::nullopt;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;

@@ -13,6 +13,9 @@ struct CommandLine {
   std::string profile;
   std::string resources, documents, temp;
   std::string screenshot;
+  std::string server;    // the game server, "host:port"
+  std::string ca;        // the CA file the HTTP client trusts
+  std::string keystore;  // the protected credential store's folder
 };
 
 // Parses argv[1..]; nullopt with `error` set on a bad argument.

@@ -11,6 +11,7 @@
 
 #include "engine/net/httpClient.h"
 #include "network/connectivityMonitor.h"
+#include "network/onlineLinks.h"
 #include "storyboard/storyboard.h"
 
 namespace testing_support {
@@ -55,6 +56,18 @@ int closedLoopbackPort() {
   return ntohs(a.sin_port);
 }
 
+struct OnlineHarness::Tapi : game::NetworkTapiInterface {
+  std::vector<std::string> events;
+  void trackError(const std::string& description, const std::optional<std::string>& info,
+                  const game::ServerAnswer& answer) override {
+    events.push_back(description + "|" + info.value_or("None") + "|" +
+                     (answer.isError ? std::string("NIL") : std::to_string(answer.status)) + "|" + answer.response);
+  }
+  void sendNbFriendsEvent(int count) override { events.push_back("friends|" + std::to_string(count)); }
+};
+
+std::vector<std::string>& OnlineHarness::tracked() { return tapi_->events; }
+
 OnlineHarness::OnlineHarness() : OnlineHarness(Options{}) {}
 
 OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Scripts>()) {
@@ -97,6 +110,8 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
   test_ = std::make_unique<TestApp>(o);
   auto crashes = crashes_;
   test_->rt().setCrashHook([crashes](const std::string&) { ++*crashes; });
+  tapi_ = std::make_unique<Tapi>();
+  app().onlineLinks().setTapi(tapi_.get());
   auto& board = app().storyboard();
   board.init();
   for (const char* s : {"scenes.login", "scenes.noConnection", "scenes.mainMenu"})
@@ -107,6 +122,7 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
 }
 
 OnlineHarness::~OnlineHarness() {
+  app().onlineLinks().setTapi(nullptr);
   test_.reset();  // the client lets go of its connections before the server stops
   server_.reset();
 }

@@ -67,6 +67,8 @@ class OnlineHarness {
   std::vector<std::string> alertTitles() const;
   const std::string& scene();
   int crashes() const { return *crashes_; }
+  // The errors reported to telemetry: "description|request type|status".
+  std::vector<std::string>& tracked();
 
  private:
   TempDir root_;
@@ -77,6 +79,8 @@ class OnlineHarness {
   struct Scripts;
   std::shared_ptr<Scripts> scripts_;
   std::shared_ptr<int> crashes_ = std::make_shared<int>(0);
+  struct Tapi;
+  std::unique_ptr<Tapi> tapi_;
 };
 
 // A port on 127.0.0.1 where nothing listens.

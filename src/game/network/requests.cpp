@@ -191,13 +191,13 @@ void Requests::mergePlayingFriends(const engine::Json& answer) {
     auto name = data::textOf(data::field(c, "name"));
     auto fbId = data::textOf(data::field(c, "facebookid"));
     if ((!name || name->empty()) && fbId) name = pd.getFriendName(*fbId);
-    if (auto held = pd.getRegPlayer(*id)) {
-      held->updateServerData(c);
-      return;
-    }
-    auto p = pd.create(*id, fbId, name);
+    auto p = pd.getRegPlayer(*id);
+    bool fresh = !p;
+    if (fresh) p = pd.create(*id, fbId, name);
     p->updateServerData(c);
-    pd.registerPlayer(p);
+    // The update takes the credential's empty name: the one found in the friend lists stays.
+    if (name && !name->empty()) p->setName(name);
+    if (fresh) pd.registerPlayer(p);
   });
 }
 

@@ -9,6 +9,8 @@
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "engine/clock.h"
+#include "screens/buildRoundResults.h"
+#include "screens/summaryRules.h"
 
 namespace data = game::data;
 using data::Json;
@@ -42,6 +44,21 @@ void exercise(const data::MatchData& m, const data::PlayerData& p, const Json& a
   (void)m.getCurrentRoundPowerUpIter(n, p);
   (void)m.hasRoundEnded(n);
   if (m.player1) (void)m.getOtherPlayerQvid(*m.player1);
+}
+
+// The round results and the summary's sheet of every round, as their screens read them.
+void screens(const data::MatchPtr& m, const data::PlayerData& local, const std::vector<data::MatchPtr>& actives) {
+  namespace summary = game::summary;
+  for (int r = 0; r <= summary::kRounds + 1; ++r) {
+    auto results = game::buildRoundResults(*m, r, [](const std::string&, const std::string&) {});
+    for (const auto& row : results.rows) (void)row.hunted.size();
+    for (const auto& [id, p] : m->playerEntries) (void)summary::getRoundCellText(*m, *p, local, r);
+  }
+  for (const auto& [id, p] : m->playerEntries) (void)summary::getTotalText(*m, *p, local);
+  (void)summary::sideColours(*m, local);
+  (void)summary::outcomeShow(*m, local);
+  (void)summary::trophy(*m);
+  (void)summary::decideAction(m, local, actives, 3);
 }
 
 }  // namespace
@@ -107,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     exercise(*m, *local, j);
     (void)m->getAwardedTokensForCurrentRound(*local);
   }
+  std::vector<data::MatchPtr> actives;
+  for (const auto& [pos, m] : matches.activeMatchesIter()) actives.push_back(m);
+  for (const auto& m : actives) screens(m, *local, actives);
   matches.sortActives(*local);
   auto byId = game::getSortMatchesById();
   std::vector<data::MatchPtr> list;

@@ -68,8 +68,9 @@ void App::start() {
   // Every line that leaves the app is masked from the first one on.
   SecretMasker* masker = &secretMasker();
   utils().setLogFilter([masker](const std::string& line) { return masker->mask(line); });
-  // The audio module handles the volume keys from its loading on, ahead of the scene
-  // manager's key listener.
+  // The scene manager sees every key first (it sounds each release and then leaves the
+  // volume keys to the audio module, which handles them from its loading on).
+  storyboard();
   audio();
   notificationController().init();
   nativeWrapper().init();

@@ -22,6 +22,7 @@ namespace game {
 
 // Modules, one class each (declared in their own headers).
 class Constants;
+class Boot;
 class Utils;
 class Fonts;
 class Variables;
@@ -102,6 +103,7 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
+  Boot& boot();
 
   // --- strings, sound effects, profiler
   Hal& hal();

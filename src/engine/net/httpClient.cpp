@@ -58,6 +58,27 @@ std::size_t appendToFile(char* data, std::size_t size, std::size_t n, void* user
   return std::fwrite(data, size, n, static_cast<std::FILE*>(user)) * size;
 }
 
+// What the per-host cap counts: scheme, host and port, as curl reads the URL.
+std::string originOf(const std::string& url) {
+  std::string origin;
+  if (CURLU* u = curl_url()) {
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+      for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* v = nullptr;
+        if (curl_url_get(u, part, &v, CURLU_DEFAULT_PORT) == CURLUE_OK && v) origin += std::string(v) + "|";
+        curl_free(v);
+      }
+    }
+    curl_url_cleanup(u);
+  }
+  return origin.empty() ? url : origin;
+}
+
+// Failures that a connection closed by the server while it sat in the pool ends in.
+bool isStaleConnectionFailure(CURLcode code) {
+  return code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING;
+}
+
 std::string readHead(const std::string& path, std::size_t limit) {
   std::string out;
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -83,6 +104,9 @@ struct HttpClient::Transfer {
   char error[CURL_ERROR_SIZE] = {};
   std::size_t limit = 0;  // of `received`
   bool tooLarge = false;
+  std::string origin;    // what the per-host cap counts
+  bool running = false;  // handed to curl; otherwise waiting in the queue
+  bool resent = false;   // already sent once more on a fresh connection
 
   ~Transfer() {
     if (file) std::fclose(file);
@@ -99,6 +123,9 @@ HttpClient::HttpClient(Runtime& rt, HttpClientOptions options) : rt_(rt), option
   if (!multi_ || !share_) throw std::runtime_error("libcurl handles could not be made");
   curl_share_setopt(asShare(share_), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   curl_multi_setopt(asMulti(multi_), CURLMOPT_MAXCONNECTS, 16L);
+  // The client's own queue keeps to the cap; curl's covers redirects to another host.
+  curl_multi_setopt(asMulti(multi_), CURLMOPT_MAX_HOST_CONNECTIONS,
+                    static_cast<long>(std::max<std::size_t>(1, options_.maxConnectionsPerHost)));
   service_ = rt_.addFrameService([this] { poll(); });
   if (!rt_.http()) rt_.setHttp(this);
 }
@@ -191,6 +218,8 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+  if (options_.maxIdleConnectionSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, options_.maxIdleConnectionSeconds);
   if (req.timeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutSeconds * 1000.0 + 0.5));
 
@@ -234,17 +263,70 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   }
 
-  if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
-    failSoon(id, std::move(t->listener), req.url, "The request could not be started.");
-    return id;
-  }
+  t->origin = originOf(req.url);
+  Transfer& added = *t;
   transfers_.emplace(id, std::move(t));
+  std::size_t cap = std::max<std::size_t>(1, options_.maxConnectionsPerHost);
+  if (running_[added.origin] < cap) {
+    launch(added);
+  } else {
+    queued_[added.origin].push_back(id);
+  }
   return id;
 }
 
+void HttpClient::launch(Transfer& t) {
+  if (curl_multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK) {
+    failSoon(t.id, std::move(t.listener), t.url, "The request could not be started.");
+    transfers_.erase(t.id);
+    return;
+  }
+  t.running = true;
+  ++running_[t.origin];
+}
+
+void HttpClient::launchQueued(const std::string& origin) {
+  auto q = queued_.find(origin);
+  std::size_t cap = std::max<std::size_t>(1, options_.maxConnectionsPerHost);
+  while (q != queued_.end() && !q->second.empty() && running_[origin] < cap) {
+    RequestId next = q->second.front();
+    q->second.pop_front();
+    if (auto it = transfers_.find(next); it != transfers_.end()) launch(*it->second);
+  }
+  if (q != queued_.end() && q->second.empty()) queued_.erase(q);
+  if (auto r = running_.find(origin); r != running_.end() && r->second == 0) running_.erase(r);
+}
+
 void HttpClient::discard(Transfer& t) {
-  curl_multi_remove_handle(asMulti(multi_), t.easy);
+  std::string origin = t.origin;
+  if (t.running) {
+    curl_multi_remove_handle(asMulti(multi_), t.easy);
+    --running_[origin];
+  } else if (auto q = queued_.find(origin); q != queued_.end()) {
+    std::erase(q->second, t.id);
+  }
   transfers_.erase(t.id);  // the destructor closes and removes a partial download
+  launchQueued(origin);
+}
+
+// A pooled connection the server closed fails the request before any answer byte arrives;
+// such a request goes out once more, on a connection of its own.
+bool HttpClient::resendOnFreshConnection(Transfer& t, int curlCode) {
+  if (t.resent || t.tooLarge || !isStaleConnectionFailure(static_cast<CURLcode>(curlCode))) return false;
+  long connects = 0, headerBytes = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(t.easy, CURLINFO_HEADER_SIZE, &headerBytes);
+  if (connects != 0 || headerBytes != 0 || !t.received.empty()) return false;
+  if (t.file && (std::fflush(t.file) != 0 || ::ftruncate(::fileno(t.file), 0) != 0)) return false;
+  if (t.file) std::rewind(t.file);
+  curl_multi_remove_handle(asMulti(multi_), t.easy);
+  curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
+  t.error[0] = '\0';
+  t.resent = true;
+  if (curl_multi_add_handle(asMulti(multi_), t.easy) == CURLM_OK) return true;
+  t.running = false;  // finish() reports the failure without removing the handle again
+  --running_[t.origin];
+  return false;
 }
 
 void HttpClient::finish(Transfer& t, int curlCode) {
@@ -299,7 +381,9 @@ void HttpClient::poll() {
       if (m->msg != CURLMSG_DONE) continue;
       char* priv = nullptr;
       curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
-      if (priv) finish(*reinterpret_cast<Transfer*>(priv), m->data.result);
+      if (!priv) continue;
+      auto& t = *reinterpret_cast<Transfer*>(priv);
+      if (!resendOnFreshConnection(t, m->data.result)) finish(t, m->data.result);
     }
   }
   // Deliver what was ready when this poll began; anything a callback starts answers later.
@@ -328,6 +412,7 @@ bool HttpClient::cancel(RequestId id) {
 }
 
 void HttpClient::cancelAll() {
+  queued_.clear();  // nothing queued starts while the running ones go
   while (!transfers_.empty()) discard(*transfers_.begin()->second);
   ready_.clear();
 }

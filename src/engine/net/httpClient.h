@@ -49,11 +49,20 @@ struct HttpClientOptions {
   // The largest body a request keeps in memory; a larger answer fails the request. Downloads
   // go to a file and have no such limit.
   std::size_t maxBodyBytes = std::size_t{64} << 20;
+  // A kept-alive connection idle longer than this is closed instead of reused. It stays below
+  // the keep-alive of the servers this game meets (5 s and more), so a request never goes out
+  // on a connection the server is closing.
+  long maxIdleConnectionSeconds = 3;
+  // At most this many transfers run per host; the rest wait in the client, in order, and their
+  // timeouts start only once they run. A burst then costs time, never a request.
+  std::size_t maxConnectionsPerHost = 6;
 };
 
 // HTTP and HTTPS over libcurl's multi interface, polled once per frame by the runtime, so
 // every completion arrives on the main thread inside the runtime's exception boundary, never
-// inside the call that started the request. Connections are kept alive between requests.
+// inside the call that started the request. Connections are kept alive between requests; a
+// request that fails on a reused connection before any byte of its answer arrived is sent once
+// more on a fresh connection.
 // The client must not outlive its runtime; the first client made for a runtime becomes its
 // `http()`.
 class HttpClient {
@@ -74,7 +83,7 @@ class HttpClient {
   // Stops a pending request: its completion is never called. False when it is not pending.
   bool cancel(RequestId id);
   void cancelAll();
-  std::size_t pendingCount() const;
+  std::size_t pendingCount() const;  // queued and running requests, and undelivered completions
 
   // Drives the transfers and delivers what finished; the runtime calls it every frame.
   void poll();
@@ -93,6 +102,9 @@ class HttpClient {
   void failSoon(RequestId id, HttpListener listener, const std::string& url, const std::string& text);
   void finish(Transfer& t, int curlCode);
   void discard(Transfer& t);
+  void launch(Transfer& t);
+  void launchQueued(const std::string& host);
+  bool resendOnFreshConnection(Transfer& t, int curlCode);
 
   Runtime& rt_;
   HttpClientOptions options_;
@@ -101,7 +113,9 @@ class HttpClient {
   ListenerId service_ = 0;
   RequestId nextId_ = 0;
   std::uint64_t nextSeq_ = 0;
-  std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;
+  std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;  // queued and running
+  std::unordered_map<std::string, std::size_t> running_;  // by host
+  std::unordered_map<std::string, std::deque<RequestId>> queued_;  // by host, oldest first
   std::deque<Ready> ready_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -42,8 +42,8 @@ void MatchDataModule::_extractScoreCharts(const Json& game, MatchData& match) {
   std::vector<std::int64_t> words;
   // The entry's position gives its round; its turnindex is not used.
   for (const auto& entry : *chart) {
-    auto word = integerOf(field(entry, "word"));
-    if (!word) return;  // a round without its word score: no usable chart
+    // A round without its word score keeps the rest of the chart; only that word scores 0.
+    auto word = integerOf(field(entry, "word")).value_or(0);
     std::vector<std::int64_t> perAttempt;
     for (int k = 1; k <= 6; ++k) {
       auto v = integerOf(field(entry, "attempt" + std::to_string(k)));
@@ -51,7 +51,7 @@ void MatchDataModule::_extractScoreCharts(const Json& game, MatchData& match) {
       perAttempt.push_back(*v);
     }
     letters.push_back(std::move(perAttempt));
-    words.push_back(*word);
+    words.push_back(word);
   }
   match.letterScores = std::move(letters);
   match.wordScores = std::move(words);

@@ -115,7 +115,8 @@ std::shared_ptr<LayoutFile> LayoutFile::fromFile(const std::string& name, const 
   return fromJson(name, j, error);
 }
 
-const LayoutFile::Build& LayoutFile::createLayout(const engine::sprite::SpriteFactoryPtr& factory) {
+const LayoutFile::Build& LayoutFile::createLayout(const engine::sprite::SpriteFactoryPtr& factory,
+                                                  const std::function<void(const std::string&)>& report) {
   if (!factory) throw std::invalid_argument("Error in createLayout: _spriteFactory argument cannot be nil");
   Build b;
   b.layout0 = engine::Group::create();
@@ -123,21 +124,34 @@ const LayoutFile::Build& LayoutFile::createLayout(const engine::sprite::SpriteFa
   for (const auto& layer : layers_) {
     auto lg = engine::Group::create(b.layout0.get());
     lg->name = layer.name;
-    b.groups.emplace(layer.name, lg);
+    // Of two layers with one name the later one answers to it.
+    b.groups[layer.name] = lg;
     std::vector<engine::DisplayObjectPtr> made;
     for (const auto& in : layer.instances) {
       engine::DisplayObjectPtr el;
       LayoutDimensions dim;
+      LayoutElementKind kind = in.kind;
       if (in.kind == LayoutElementKind::placeholder) {
         el = engine::Group::create(lg.get());
       } else {
         engine::sprite::SpriteGroupPtr sg;
-        if (in.kind == LayoutElementKind::button) sg = factory->newSpriteButton(in.set, in.down, false, lg.get());
-        else sg = factory->newSpriteGroup(in.set, false, lg.get());
-        if (!sg) throw std::runtime_error(name_ + ": no sprite set '" + in.set + "' for " + in.name);
-        // A still's art is its frame less the 2-unit margin on each side.
-        dim = {sg->set().sourceWidth - 4.0, sg->set().sourceHeight - 4.0};
-        el = sg;
+        if (factory->hasSet(in.set) && (in.kind != LayoutElementKind::button || factory->hasSet(in.down))) {
+          if (in.kind == LayoutElementKind::button) sg = factory->newSpriteButton(in.set, in.down, false, lg.get());
+          else sg = factory->newSpriteGroup(in.set, false, lg.get());
+        }
+        if (sg) {
+          // A still's art is its frame less the 2-unit margin on each side.
+          dim = {sg->set().sourceWidth - 4.0, sg->set().sourceHeight - 4.0};
+          el = sg;
+        } else {
+          // A set the family lacks keeps the element's place and size, so the rest of the
+          // piece still shows; the developer hears of it once per piece and set.
+          el = engine::Group::create(lg.get());
+          kind = LayoutElementKind::placeholder;
+          std::string missing = factory->hasSet(in.set) ? in.down : in.set;
+          if (reported_.insert(missing).second && report)
+            report(name_ + ": no sprite set '" + missing + "' for " + in.name + ", a placeholder stands in");
+        }
       }
       el->name = in.name;
       el->x = in.x;
@@ -152,7 +166,7 @@ const LayoutFile::Build& LayoutFile::createLayout(const engine::sprite::SpriteFa
       b.elements[in.name] = el;
       b.dimensions[in.name] = dim;
       b.libraryNames[in.name] = in.library;
-      b.kinds[in.name] = in.kind;
+      b.kinds[in.name] = kind;
       made.push_back(el);
     }
     b.layers.emplace_back(lg, std::move(made));

@@ -25,9 +25,11 @@
 // from 0 in build order. A placeholder (an empty group marking a place and a size) needs
 // "width" and "height"; its library name defaults to the instance name without "inst_" and
 // without a trailing two-digit number.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,8 +80,10 @@ class LayoutFile {
   const std::vector<Layer>& layers() const { return layers_; }
 
   // Builds the piece's display objects with the factory and keeps the tables of this build
-  // (replacing the last one). Throws without a factory, or when it lacks a set of the piece.
-  const Build& createLayout(const engine::sprite::SpriteFactoryPtr& factory);
+  // (replacing the last one). Throws without a factory. An element whose set the family
+  // lacks is built as a placeholder of its size; `report` hears of each such set once.
+  const Build& createLayout(const engine::sprite::SpriteFactoryPtr& factory,
+                            const std::function<void(const std::string&)>& report = {});
   // Removes the last build's objects in the reverse of the build order and forgets it.
   void clearLayout();
   const Build& lastBuild() const { return build_; }
@@ -88,6 +92,7 @@ class LayoutFile {
   std::string name_;
   std::vector<Layer> layers_;
   Build build_;
+  std::set<std::string> reported_;  // missing sets already reported
 };
 
 }  // namespace game

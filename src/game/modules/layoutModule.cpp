@@ -67,7 +67,7 @@ void LayoutModule::build(const LayoutParams& params) {
     if (!file) return false;
     LayoutFile::Build b;
     try {
-      b = file->createLayout(factory);
+      b = file->createLayout(factory, [&a](const std::string& what) { a.utils().printError("Layout piece " + what); });
     } catch (const std::exception& e) {
       a.utils().printError("Layout piece " + name + " cannot be built: " + e.what());
       return false;

@@ -29,7 +29,7 @@ bool parseSize(const std::string& s, std::pair<int, int>& out) {
 
 const char* commandLineUsage() {
   return "usage: tindral [--headless] [--frames N] [--device WxH] [--profile FILE] [--resources DIR]\n"
-         "               [--documents DIR] [--temp DIR] [--screenshot FILE] [--server HOST:PORT]\n"
+         "               [--documents DIR] [--temp DIR] [--screenshot FILE] [--server https://HOST:PORT/]\n"
          "               [--ca FILE] [--keystore DIR]\n";
 }
 
@@ -70,6 +70,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--server") {
       if (!value(cl.server)) return std::nullopt;
+      if (!cl.server.starts_with("https://")) {
+        error = "--server needs an https:// address, not '" + cl.server + "'";
+        return std::nullopt;
+      }
     } else if (a == "--ca") {
       if (!value(cl.ca)) return std::nullopt;
     } else if (a == "--keystore") {

@@ -13,8 +13,8 @@ struct CommandLine {
   std::string profile;
   std::string resources, documents, temp;
   std::string screenshot;
-  std::string server;    // the game server, "host:port"
-  std::string ca;        // the CA file the HTTP client trusts
+  std::string server;  // the game server's address, "https://HOST:PORT/"
+  std::string ca;      // PEM file of the authority the game server's certificate comes from
   std::string keystore;  // the protected credential store's folder
 };
 

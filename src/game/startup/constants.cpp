@@ -1,5 +1,6 @@
 #include "startup/constants.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -12,6 +13,7 @@ namespace game {
 namespace {
 // The game's application id at the social network: a deployment setting.
 constexpr const char* kAppId = "381274615902784";
+constexpr int kMaxCountSwitch = 1000;
 }  // namespace
 
 Constants::Build Constants::parseBuild(const std::string& text) {
@@ -62,8 +64,10 @@ Constants::Constants(App& app)
     }
     return def;
   };
+  // A count switch is held to a sane range before it becomes an int (1e12 or -1 in the
+  // file must not wrap or reach the request queue as a negative count).
   auto count = [&](std::initializer_list<const char*> names, int def) {
-    return static_cast<int>(number(names, def));
+    return static_cast<int>(std::clamp(number(names, def), 0.0, static_cast<double>(kMaxCountSwitch)));
   };
   enableProfiling = flag({"Profiling"}, false);
   noDictValidation = flag({"NoDictionaryValidation"}, false);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -49,7 +50,10 @@ constexpr TimeStep kTimeSteps[] = {
 }  // namespace
 
 std::string Utils::getTimeString(double seconds) const {
-  double t = seconds;
+  // A time ahead of the clock (or not a number) reads as no time passed; a huge one is
+  // held to a count that still fits the whole-number conversion below.
+  constexpr double kMaxSeconds = 1e15;
+  double t = std::isnan(seconds) || seconds < 0 ? 0 : std::min(seconds, kMaxSeconds);
   const char* key = "MainMenu_TimeSince_Days";
   for (const auto& step : kTimeSteps) {
     if (step.limit < t) {
@@ -224,9 +228,13 @@ std::string Utils::encodeReceipt(const std::string& receipt) {
 }
 
 double Utils::roundTwoDigits(double x) {
-  // The small nudge keeps decimal values that doubles hold just below (0.29) from losing
-  // a hundredth.
-  return std::floor(x * 100 + 1e-7) / 100;
+  if (!std::isfinite(x * 100)) return x;
+  // x * 100 rounds, so the floor can be one hundredth off either way (0.29 is held just
+  // below 0.29 and lands at 28.999...): step to the largest k with k / 100 not above x.
+  double k = std::floor(x * 100);
+  if (k / 100 > x) k -= 1;
+  if ((k + 1) / 100 <= x) k += 1;
+  return k / 100;
 }
 
 double Utils::getDiskFreeSizeInMegabytes() {

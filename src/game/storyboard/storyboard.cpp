@@ -16,7 +16,11 @@ SceneEvent event(const char* name, const SceneParams& params = {}) { return Scen
 
 Storyboard& App::storyboard() { return module<Storyboard>(); }
 
-Storyboard::Storyboard(App& app) : app_(app) {}
+// The key listener comes with the module, ahead of any later one (the audio module's volume
+// keys among them), so that every key release reaches the manager.
+Storyboard::Storyboard(App& app) : app_(app) {
+  keyListener_ = app_.rt().addKeyListener([this](const engine::KeyEvent& e) { return _onHwKeyPressed(e); });
+}
 
 Storyboard::~Storyboard() {
   if (keyListener_) app_.rt().removeKeyListener(keyListener_);
@@ -38,7 +42,6 @@ void Storyboard::init() {
   lock_->isHitTestable = true;
   lock_->addTouchListener([this](engine::TouchEvent&) { return locked_; });
   lock_->addTapListener([this](engine::TapEvent&) { return locked_; });
-  keyListener_ = rt.addKeyListener([this](const engine::KeyEvent& e) { return _onHwKeyPressed(e); });
 }
 
 void Storyboard::registerScene(const std::string& sceneName, SceneFactory factory) {

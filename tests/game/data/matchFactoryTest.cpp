@@ -91,8 +91,7 @@ TEST(MatchFactory, OtherMissingKeysBuildAMatchThatIsNotValid) {
       [](Json& g) { g.erase("forfeit"); },         [](Json& g) { g.erase("forfeitqvid"); },
       [](Json& g) { g.erase("lastupdate"); },      [](Json& g) { g.erase("randompopup"); },
       [](Json& g) { g.erase("israndom"); },        [](Json& g) { g.erase("scoringchart"); },
-      [](Json& g) { g.erase("twopowerupcost"); },  [](Json& g) { g["scoringchart"][1].erase("word"); },
-      [](Json& g) { g["forfeit"] = "false"; },
+      [](Json& g) { g.erase("twopowerupcost"); },  [](Json& g) { g["forfeit"] = "false"; },
   };
   for (std::size_t i = 0; i < edits.size(); ++i) {
     Model m;
@@ -114,6 +113,17 @@ TEST(MatchFactory, ChartsAndRounds) {
   EXPECT_EQ((*match->letterScores)[1], (std::vector<std::int64_t>{30, 25, 20, 15}));
   EXPECT_EQ((*match->wordScores)[1], 200);
   EXPECT_EQ(match->getCurrentRound(), 4);
+  // An entry without its word score keeps the chart, built or refreshed: only that word scores 0.
+  Json noWord = completeGame();
+  noWord["scoringchart"][1].erase("word");
+  auto built = m.match(noWord);
+  m.matches.modifyFromServer(noWord, *match);
+  for (const auto& rec : {built, match}) {
+    EXPECT_TRUE(rec->isValid());
+    ASSERT_TRUE(rec->wordScores && rec->letterScores);
+    EXPECT_EQ(*rec->wordScores, (std::vector<std::int64_t>{100, 0, 300}));
+    EXPECT_EQ((*rec->letterScores)[1].size(), 6u);
+  }
   Json noScores = completeGame();
   noScores.erase("scoreqvid");
   EXPECT_EQ(m.match(noScores)->finalScores->at(Id(1)), 0);

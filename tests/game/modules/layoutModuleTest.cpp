@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "layoutRig.h"
@@ -69,13 +70,29 @@ TEST(LayoutModule, CentrePieceStandsInForTheDeviceSizeAndMissingPiecesAreSkipped
   r.layout("popup", piece(layer("a", sprite("inst_p", "iconX", 0, 0))));
   r.layout("tutorial-bottom", piece(layer("a", sprite("inst_b", "iconX", 0, 100))));
   r.layout("broken", "{\"layers\": 5}");
-  r.layout("badSet", piece(layer("a", sprite("inst_x", "noSuchSet", 0, 0))));
+  r.layout("badSet", piece(layer("a", sprite("inst_x", "noSuchSet", 0, 0, R"(, "width": 30, "height": 20)") + "," +
+                                             sprite("inst_ok", "iconX", 0, 5))));
   r.start(640, 1136);
   EXPECT_EQ(makeLayout(r, "popup")->loadedPieces(), (std::vector<std::string>{"content.layouts.popup-center"}));
   auto tut = makeLayout(r, "tutorial");
   EXPECT_EQ(tut->loadedPieces(), (std::vector<std::string>{"content.layouts.tutorial-bottom"}));
   EXPECT_DOUBLE_EQ(tut->element("inst_b")->y, 188);
-  for (const char* name : {"broken", "badSet", "none"}) {
+  // An element whose set the family lacks stands as a placeholder of its size; the rest of
+  // the piece loads, and the missing set is reported once however often the piece is built.
+  std::vector<std::shared_ptr<LayoutModule>> bads;
+  for (int i = 0; i < 2; ++i) {
+    auto bad = bads.emplace_back(makeLayout(r, "badSet"));
+    EXPECT_EQ(bad->loadedPieces(), (std::vector<std::string>{"content.layouts.badSet"}));
+    ASSERT_TRUE(bad->element("inst_x"));
+    EXPECT_EQ(bad->sprite("inst_x"), nullptr);
+    EXPECT_EQ(bad->element("inst_x")->kind(), engine::DisplayObject::Kind::Group);
+    EXPECT_DOUBLE_EQ(bad->getBounds("inst_x", false).w, 30);
+    EXPECT_DOUBLE_EQ(bad->element("inst_ok")->y, 5);
+  }
+  EXPECT_EQ(std::count_if(r.t->errorLines().begin(), r.t->errorLines().end(),
+                          [](const std::string& l) { return l.find("noSuchSet") != std::string::npos; }),
+            1);
+  for (const char* name : {"broken", "none"}) {
     auto l = makeLayout(r, name);
     EXPECT_TRUE(l->loadedPieces().empty()) << name;
     EXPECT_EQ(l->layoutGroup()->numChildren(), 0u) << name;
@@ -84,7 +101,6 @@ TEST(LayoutModule, CentrePieceStandsInForTheDeviceSizeAndMissingPiecesAreSkipped
   }
   // The broken ones said why on the error log; the missing one said nothing.
   EXPECT_TRUE(r.t->hasError("content.layouts.broken"));
-  EXPECT_TRUE(r.t->hasError("noSuchSet"));
   EXPECT_FALSE(r.t->hasError("content.layouts.none"));
 }
 

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"ownSwitches", R"({"NudgeRetryCount": 4, "SilentRetryCount": 5, "MaxBlockingRequests": 3,
                                       "NetworkTimeout": 12.5})",
                    1, 4, 1, 5, 3, 12.5},
-        SwitchCase{"notANumberIsIgnored", R"({"RetryCount": "3", "MaxBlockingRequests": false})", 1, 1, 1, 1, 2, 30}),
+        SwitchCase{"notANumberIsIgnored", R"({"RetryCount": "3", "MaxBlockingRequests": false})", 1, 1, 1, 1, 2, 30},
+        SwitchCase{"countsAreClamped", R"({"RetryCount": 1e12, "GetRetryCount": -4, "MaxBlockingRequests": 2.5e300})",
+                   0, 1000, 1000, 1000, 1000, 30}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Constants, BooleanSwitches) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/utils.h"
@@ -28,7 +30,9 @@ TEST(UtilsText, TimeStringBoundaries) {
     const char* text;
   } cases[] = {
       {60, "s60"},   {61, "1m1"},    {120, "1m2"},   {121, "m2"},    {3600, "m60"},   {3601, "1h1"},  {7200, "1h2"},
-      {7201, "h2"},  {86400, "h24"}, {86401, "1d1"}, {172800, "1d2"}, {172801, "d2"}, {0, "s0"},      {-5.5, "s-6"},
+      {7201, "h2"},  {86400, "h24"}, {86401, "1d1"}, {172800, "1d2"}, {172801, "d2"}, {0, "s0"},      {-5.5, "s0"},
+      // Not a number, a time ahead of the clock and a huge count stay defined.
+      {std::nan(""), "s0"}, {-1e300, "s0"}, {1e300, "d11574074074"}, {INFINITY, "d11574074074"},
   };
   for (const auto& c : cases) EXPECT_EQ(t->app().utils().getTimeString(c.seconds), c.text) << c.seconds;
 }
@@ -104,6 +108,14 @@ TEST(UtilsText, NumbersAndModuleFiles) {
   EXPECT_DOUBLE_EQ(Utils::roundTwoDigits(-0.001), -0.01);
   EXPECT_DOUBLE_EQ(Utils::roundTwoDigits(1.999), 1.99);
   EXPECT_DOUBLE_EQ(Utils::roundTwoDigits(0.29), 0.29);
+  // Never above x: the result is the largest hundredth not above it, exactly.
+  for (double x : {0.29, 0.57, 1.15, 2.675, 0.1 + 0.2, 0.99999999, 1e-9, -0.29, 123456.789, 0.0}) {
+    double r = Utils::roundTwoDigits(x);
+    EXPECT_LE(r, x) << x;
+    EXPECT_GT(r + 0.01, x) << x;
+    EXPECT_EQ(r, std::round(r * 100) / 100) << x;
+  }
+  EXPECT_DOUBLE_EQ(Utils::roundTwoDigits(0.99999999), 0.99);
   TestApp noExt(TestApp::Options{.profile = {}, .resourceDir = TINDRAL_RESOURCE_DIR, .start = true, .nativeExtension = false});
   EXPECT_DOUBLE_EQ(noExt.app().utils().getDiskFreeSizeInMegabytes(), 10);
   EXPECT_EQ(Utils::moduleFile("content.layouts.gameSceneLayout-640x1136", ".json"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/audio.h"
 #include "storyboardRig.h"
 
 using storyboard_rig::Rig;
@@ -54,6 +55,30 @@ TEST(HardwareKeys, EngineKeysReachTheCurrentScene) {
   r.scenes["a"]->backAnswer = false;
   r.t->engine().pressKey("back");
   EXPECT_TRUE(r.t->rt().exitRequested());
+}
+
+// Through the engine's own key walk, with the audio module loaded: the manager sounds the
+// release of a volume key too, so a short press clicks at the press and at the release.
+TEST(HardwareKeys, KeyWalkThroughTheEngine) {
+  struct Case {
+    const char* key;
+    std::vector<std::string> played;
+    bool quits;
+  } cases[] = {
+      {"volumeDown", {"Softkey", "Softkey"}, false},
+      {"volumeUp", {"Softkey", "Softkey"}, false},
+      {"backspace", {"Softkey"}, false},  // erasing on the desktop keyboard never quits
+      {"back", {"Softkey"}, true},
+  };
+  for (const auto& c : cases) {
+    Rig r;
+    r.go("a", "instant");
+    r.t->app().audio();
+    r.t->engine().audio().clearPlays();
+    r.t->engine().pressKey(c.key);
+    EXPECT_EQ(r.t->engine().audio().playedNames(), c.played) << c.key;
+    EXPECT_EQ(r.t->rt().exitRequested(), c.quits) << c.key;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace engine {
 std::string keyNameFor(SDL_Keycode key) {
   switch (key) {
     case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
     case SDLK_AC_BACK: return "back";
     case SDLK_F1:
     case SDLK_MENU:

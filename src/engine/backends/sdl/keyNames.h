@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// The runtime's name for a desktop key: Escape and Backspace are "back", F1 is "menu",
+// The runtime's name for a desktop key: Escape is "back" (Backspace is "backspace": players
+// press it to erase, it must never quit the game), F1 is "menu",
 // + and - are "volumeUp" and "volumeDown", letters and digits name themselves in lower
 // case, others take SDL's name in lower case without spaces. Empty for an unknown key.
 std::string keyNameFor(SDL_Keycode key);

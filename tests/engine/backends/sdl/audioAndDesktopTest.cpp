@@ -109,7 +109,7 @@ TEST(UrlOpener, OnlyWebAddressesGoOutAndAsOneArgumentWithoutAShell) {
 
 TEST(KeyNames, DesktopKeysGetTheRuntimeNames) {
   const std::pair<SDL_Keycode, const char*> cases[] = {
-      {SDLK_ESCAPE, "back"},       {SDLK_BACKSPACE, "back"},       {SDLK_F1, "menu"},
+      {SDLK_ESCAPE, "back"},       {SDLK_BACKSPACE, "backspace"},     {SDLK_F1, "menu"},
       {SDLK_PLUS, "volumeUp"},     {SDLK_KP_PLUS, "volumeUp"},     {SDLK_EQUALS, "volumeUp"},
       {SDLK_MINUS, "volumeDown"},  {SDLK_KP_MINUS, "volumeDown"},  {SDLK_a, "a"},
       {SDLK_z, "z"},               {SDLK_7, "7"},                  {SDLK_RETURN, "enter"},

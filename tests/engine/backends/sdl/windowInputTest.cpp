@@ -135,7 +135,7 @@ TEST_F(Window, HardwareKeysAndTheVolume) {
   press(SDLK_BACKSPACE);
   press(SDLK_F1);
   press(SDLK_q);
-  EXPECT_EQ(keys_, (std::vector<std::string>{"back:down", "back:up", "back:down", "back:up", "menu:down", "menu:up",
+  EXPECT_EQ(keys_, (std::vector<std::string>{"back:down", "back:up", "backspace:down", "backspace:up", "menu:down", "menu:up",
                                              "q:down", "q:up"}));
   rt_->audio().setVolume(0.5, 0);
   press(SDLK_MINUS);  // nobody handles it: the master volume goes down
@@ -221,7 +221,7 @@ TEST_F(Window, ATextFieldTakesTypingWhileItHasTheKeyboard) {
   EXPECT_TRUE(keys_.empty());
   EXPECT_FALSE(SDL_IsTextInputActive());
   press(SDLK_BACKSPACE);
-  EXPECT_EQ(keys_.front(), "back:down");
+  EXPECT_EQ(keys_.front(), "backspace:down");  // outside a field: its own key, never "back"
 }
 
 TEST_F(Window, AClickOnALinkOfAWebViewLoadsItThere) {

@@ -228,7 +228,12 @@ TEST(RequestQueue, EachAnswerSchedulesTheLowestWaitingRequestOnce) {
   auto& rm = h.app().requestManager();
   int failed = 0;
   for (int i = 0; i < 3; ++i) h.app().client().getPlayerProfile([](const ServerAnswer&) {}, [&](const ServerAnswer&) { ++failed; });
-  ASSERT_TRUE(h.pump([&] { return h.hits("/rest/game/profile") == 3 && rm.pending(3) && !rm.pending(3)->isInTransmission(); }));
+  auto allAnswered = [&] {
+    for (int id = 1; id <= 3; ++id)
+      if (!rm.pending(id) || rm.pending(id)->isInTransmission()) return false;
+    return true;
+  };
+  ASSERT_TRUE(h.pump(allAnswered));
   int scheduled = 0;
   for (int id = 1; id <= 3; ++id) {
     auto r = rm.pending(id);

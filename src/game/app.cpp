@@ -16,9 +16,12 @@
 #include "state/gameStateModule.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
+#include "state/gameStateModule.h"
 
 namespace game {
 
@@ -72,8 +75,14 @@ void App::start() {
   // volume keys to the audio module, which handles them from its loading on).
   storyboard();
   audio();
+  // Loading the notification controller loads the platform SDK bridge.
+  tovaWrapper().load();
   notificationController().init();
   nativeWrapper().init();
+  tapi().init();
+  GameStateModule::Links links = gameState().links();
+  links.tapi = &tapi();
+  gameState().link(links);
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
   startOnlineServices();
@@ -83,12 +92,11 @@ void App::startOnlineServices() {
   requestManager().init();
   connectivityMonitor().start();
   dictionarySingleton().init(connectivityMonitor(), requests());
-  // The live turn talks to the real server; telemetry and ads are stand-ins until theirs land.
-  GameStateModule::Links links;
+  // The live turn talks to the real server; the ads are a stand-in until their wrapper lands.
+  GameStateModule::Links links = gameState().links();
   links.requests = &requests();
   links.client = &client();
-  links.ads = &onlineLinks().noAds();
-  links.tapi = &onlineLinks().turnTapi();
+  if (!links.ads) links.ads = &onlineLinks().noAds();
   gameState().link(links);
 }
 

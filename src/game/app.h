@@ -13,6 +13,7 @@
 
 namespace sdk {
 class NativeExtension;
+class PlatformSdk;
 }
 namespace engine::net {
 class HttpClient;
@@ -44,6 +45,11 @@ class NotificationController;
 class Storyboard;
 class AtlasManager;
 class GameStateModule;
+class SecretMask;
+class TovaWrapper;
+class TovaCallbacks;
+class Tapi;
+class TelemetrySpool;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -57,6 +63,9 @@ struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
   // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::NativeExtension>(engine::Runtime&)> makeNativeExtension;
+  // Makes the platform SDK (the native shell's handler on Android, the native module
+  // elsewhere); returning nullptr runs the app without it. Unset: the stand-in of src/sdk.
+  std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
   // The game server, "host[:port]" (`--server`); empty: the Server switch, else the local
   // default.
   std::string serverHost;
@@ -103,6 +112,7 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
+  SecretMask& secretMask();
   Boot& boot();
 
   // --- strings, sound effects, profiler
@@ -141,6 +151,10 @@ class App {
   Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
+  TovaWrapper& tovaWrapper();
+  TovaCallbacks& tovaCallbacks();
+  Tapi& tapi();
+  TelemetrySpool& telemetrySpool();
 
   // The module of type M, made on first use.
   template <class M>

@@ -58,9 +58,9 @@ int closedLoopbackPort() {
 
 struct OnlineHarness::Tapi : game::NetworkTapiInterface {
   std::vector<std::string> events;
-  void trackError(const std::string& description, const std::optional<std::string>& info,
+  void trackError(const std::string& description, const game::RequestInfo* info,
                   const game::ServerAnswer& answer) override {
-    events.push_back(description + "|" + info.value_or("None") + "|" +
+    events.push_back(description + "|" + (info ? info->reqType : std::string("None")) + "|" +
                      (answer.isError ? std::string("NIL") : std::to_string(answer.status)) + "|" + answer.response);
   }
   void sendNbFriendsEvent(int count) override { events.push_back("friends|" + std::to_string(count)); }
@@ -99,11 +99,16 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
     o.caFile = server_->caFile();
   }
   if (!options.serverHost.empty()) o.serverHost = options.serverHost;
+  o.watchReachability = options.watchReachability;
   if (!options.version.empty()) {
     resources_ = std::make_unique<TestResources>();
     resources_->copyFromBuild("content/strings/lang/eng_us.json");
     resources_->write("content/strings/version.txt", options.version + "\n");
-    if (!options.variablesJson.empty()) resources_->write("content/variables.json", options.variablesJson);
+    std::string vars = options.variablesJson;
+    if (server_)
+      for (auto at = vars.find("{PORT}"); at != std::string::npos; at = vars.find("{PORT}"))
+        vars.replace(at, 6, std::to_string(server_->port()));
+    if (!vars.empty()) resources_->write("content/variables.json", vars);
     else resources_->copyFromBuild("content/variables.json");
     o.resourceDir = resources_->path();
   }

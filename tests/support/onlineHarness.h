@@ -29,13 +29,16 @@ class OnlineHarness {
     bool startServer = true;
     std::string serverHost{};  // instead of the double (a closed port, a .invalid name)
     bool reachable = true;     // a first reachability update saying so
-    // Set: a release build of that version (its resources are the string table, the
-    // developer switches and the version file); empty: the development build.
+    // Set: a build of that version ("dev-build": the development build) whose resources
+    // are the string table, the developer switches and the version file; empty: the
+    // built resources.
     std::string version{};
-    std::string variablesJson{};  // the developer switches of that build, when given
+    // The developer switches of that build, when given; "{PORT}" becomes the double's port.
+    std::string variablesJson{};
     // The dictionary file already in the temporary folder, so the first reachable update
     // loads it instead of downloading it.
     bool dictionaryOnDisk = true;
+    bool watchReachability = false;  // the platform's status reports for the server's host
   };
   OnlineHarness();
   explicit OnlineHarness(Options options);

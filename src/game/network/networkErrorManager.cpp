@@ -15,12 +15,14 @@ namespace game {
 
 NetworkErrorManager& App::networkErrorManager() { return module<NetworkErrorManager>(); }
 
-namespace {
-std::optional<std::string> infoText(const std::optional<RequestInfo>& info) {
-  if (!info) return std::nullopt;
-  return info->toString();
+void NetworkErrorManager::track(const std::string& description, const std::optional<RequestInfo>& info,
+                                const ServerAnswer& answer) {
+  // Telemetry leaves the device: what it carries of the answer is masked like a log line.
+  ServerAnswer masked = answer;
+  masked.response = app_.secretMasker().mask(answer.response);
+  masked.url = app_.secretMasker().mask(answer.url);
+  app_.onlineLinks().tapi().trackError(description, info ? &*info : nullptr, masked);
 }
-}  // namespace
 
 void NetworkErrorManager::hideNetwork() {
   auto& ind = app_.activityIndicatorManager();
@@ -30,7 +32,7 @@ void NetworkErrorManager::hideNetwork() {
 void NetworkErrorManager::onLowLevelError(const ServerAnswer& answer, const std::optional<RequestInfo>& info) {
   hideNetwork();
   app_.utils().log("NETWORK", "Got a low level error ", answer.response);
-  app_.onlineLinks().tapi().trackError("Low level error", infoText(info), answer);
+  track("Low level error", info, answer);
   app_.connectivityMonitor().onConnectivityError();
   if (app_.storyboard().getCurrentSceneName() != "scenes.noConnection") app_.netUtils().logout("scenes.noConnection");
 }
@@ -66,7 +68,7 @@ void NetworkErrorManager::onHighLevelError(const ServerAnswer& answer, const std
                 },
                 true);
   } else {
-    app_.onlineLinks().tapi().trackError("High level error", infoText(info), answer);
+    track("High level error", info, answer);
     genericAlert(answer);
   }
   app_.netUtils().logout();
@@ -78,7 +80,7 @@ void NetworkErrorManager::onMalformedAnswer(const ServerAnswer& answer, const Re
   app_.utils().log("NETWORK", "Malformed answer type: ", info.reqType, " reason: ", reason);
   ServerAnswer tracked = answer;
   tracked.response = reason;  // the body never leaves for telemetry
-  app_.onlineLinks().tapi().trackError("Malformed answer", info.toString(), tracked);
+  track("Malformed answer", info, tracked);
   genericAlert(answer);
   app_.netUtils().logout();
 }

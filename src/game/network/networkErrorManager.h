@@ -26,6 +26,7 @@ class NetworkErrorManager {
 
  private:
   void hideNetwork();
+  void track(const std::string& description, const std::optional<RequestInfo>& info, const ServerAnswer& answer);
   void genericAlert(const ServerAnswer& answer);
   App& app_;
 };

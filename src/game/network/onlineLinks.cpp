@@ -1,7 +1,7 @@
 #include "network/onlineLinks.h"
 
 #include "app.h"
-#include "startup/utils.h"
+#include "startup/tapi.h"
 
 namespace game {
 
@@ -21,45 +21,24 @@ class NoDiscovery : public DiscoveryInterface {
   void clear() override {}
 };
 
-// Telemetry that only logs: the events reach the log (masked like every line) and no SDK.
-class LoggingTapi : public NetworkTapiInterface, public TapiInterface {
+// The app's telemetry facade behind the online core's two calls.
+class TapiBridge : public NetworkTapiInterface {
  public:
-  explicit LoggingTapi(App& app) : app_(app) {}
-  void trackError(const std::string& description, const std::optional<std::string>& info,
-                  const ServerAnswer& answer) override {
-    log("trackError", description, info.value_or("None"), answer.isError ? "NIL" : std::to_string(answer.status));
+  explicit TapiBridge(App& app) : app_(app) {}
+  void trackError(const std::string& description, const RequestInfo* info, const ServerAnswer& answer) override {
+    engine::Json j;
+    if (info)
+      j = {{"reqType", info->reqType},
+           {"msg", info->msg},
+           {"nbRetries", info->nbRetries},
+           {"isSequential", info->isSequential},
+           {"isBlocking", info->isBlocking}};
+    app_.tapi().trackError(description, info ? &j : nullptr, &answer);
   }
-  void sendNbFriendsEvent(int count) override {
-    if (friendsSent_) return;
-    friendsSent_ = true;
-    log("sendNbFriendsEvent", std::to_string(count));
-  }
-  void onFunnelProgression(int step) override { log("onFunnelProgression", std::to_string(step)); }
-  void onGameStarted(const std::string& kind, int n) override { log("onGameStarted", kind, std::to_string(n)); }
-  void onGameCont(const std::string& kind, int n) override { log("onGameCont", kind, std::to_string(n)); }
-  void onWordFound(const std::string& hunted, int guesses) override {
-    log("onWordFound", hunted, std::to_string(guesses));
-  }
-  void onWordMissed(const std::string& word) override { log("onWordMissed", word); }
-  void onWordSkipped(const std::string& word) override { log("onWordSkipped", word); }
-  void onRoundEnded() override { log("onRoundEnded"); }
-  void onGameEnded() override { log("onGameEnded"); }
-  void onInvalidWordWarning(const std::string& hunted, const std::string& word) override {
-    log("onInvalidWordWarning", hunted, word);
-  }
-  void onPowerUpUsed(int type, int n, const std::string& hunted) override {
-    log("onPowerUpUsed", std::to_string(type), std::to_string(n), hunted);
-  }
+  void sendNbFriendsEvent(int count) override { app_.tapi().sendNbFriendsEvent(count); }
 
  private:
-  template <class... T>
-  void log(const std::string& event, const T&... values) {
-    std::string line = event;
-    ((line += " " + std::string(values)), ...);
-    app_.utils().log("TRACKING", line);
-  }
   App& app_;
-  bool friendsSent_ = false;
 };
 
 class NoAds : public KestrunWrapperInterface {
@@ -78,7 +57,7 @@ struct OnlineLinks::StandIns {
   explicit StandIns(App& app) : tapi(app) {}
   NoFacebook facebook;
   NoDiscovery discovery;
-  LoggingTapi tapi;
+  TapiBridge tapi;
   NoAds ads;
 };
 
@@ -93,7 +72,6 @@ OnlineLinks::~OnlineLinks() = default;
 void OnlineLinks::setFacebook(FacebookManagerInterface* f) { facebook_ = f ? f : &standIns_->facebook; }
 void OnlineLinks::setDiscovery(DiscoveryInterface* d) { discovery_ = d ? d : &standIns_->discovery; }
 void OnlineLinks::setTapi(NetworkTapiInterface* t) { tapi_ = t ? t : &standIns_->tapi; }
-TapiInterface& OnlineLinks::turnTapi() { return standIns_->tapi; }
 KestrunWrapperInterface& OnlineLinks::noAds() { return standIns_->ads; }
 
 }  // namespace game

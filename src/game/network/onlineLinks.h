@@ -6,7 +6,6 @@
 
 #include "network/serverAnswer.h"
 #include "plugins/kestrunWrapperInterface.h"
-#include "startup/tapiInterface.h"
 
 namespace game {
 
@@ -36,15 +35,14 @@ class DiscoveryInterface {
 class NetworkTapiInterface {
  public:
   virtual ~NetworkTapiInterface() = default;
-  // requestInfo: the request's text form, absent for probes and social-network calls.
-  virtual void trackError(const std::string& description, const std::optional<std::string>& requestInfo,
-                          const ServerAnswer& answer) = 0;
+  // info: the failed request's, null for probes and social-network calls.
+  virtual void trackError(const std::string& description, const RequestInfo* info, const ServerAnswer& answer) = 0;
   // Once per run: the number of playing friends the server returned.
   virtual void sendNbFriendsEvent(int count) = 0;
 };
 
-// The services later issues provide, each replaceable; until set, stand-ins that log
-// (telemetry under "TRACKING") or do nothing.
+// The services later issues provide, each replaceable; until set, the app's telemetry
+// facade and stand-ins that do nothing.
 class OnlineLinks {
  public:
   explicit OnlineLinks(App& app);
@@ -52,9 +50,7 @@ class OnlineLinks {
   FacebookManagerInterface& facebook() { return *facebook_; }
   DiscoveryInterface& discovery() { return *discovery_; }
   NetworkTapiInterface& tapi() { return *tapi_; }
-  // The live turn's telemetry and ad hooks until their modules land: events logged under
-  // "TRACKING", every ad continuation run at once.
-  TapiInterface& turnTapi();
+  // The live turn's ad hooks until the ad wrapper lands: every continuation runs at once.
   KestrunWrapperInterface& noAds();
   // nullptr puts the stand-in back. The object must outlive its use.
   void setFacebook(FacebookManagerInterface* f);

@@ -44,7 +44,9 @@ std::string keystoreDir(App& app) {
 
 Client::Client(App& app) : app_(app), store_(std::make_unique<engine::ProtectedStore>(keystoreDir(app))) {
   App* a = &app_;
-  app_.utils().setServerURLProvider([a] { return a->client().getServerURL(); });
+  // One set before (a test's stand-in server) stays.
+  if (!app_.utils().hasServerURLProvider())
+    app_.utils().setServerURLProvider([a] { return a->client().getServerURL(); });
 }
 
 Client::~Client() = default;

@@ -56,15 +56,18 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   bool handle(const ServerAnswer& answer, const RequestInfo& info, const Callback& cb,
               const std::function<void(const engine::Json&)>& merge);
 
- private:
-  AnswerFn handler(const char* type, const char* msg, Callback cb, std::function<void(const engine::Json&)> merge);
-  // Runs `fn` for one element of a list answer; a refused record is logged and skipped.
-  void eachElement(const engine::Json& list, const char* what, const std::function<void(const engine::Json&)>& fn);
+  // The merge of each list answer into the model (public for the benchmarks): throws
+  // MalformedAnswer when the list is missing; a refused element is logged and skipped.
   void mergeActiveGames(const engine::Json& answer, const data::PlayerPtr& player);
   void mergeCompletedGames(const engine::Json& answer, const data::PlayerPtr& player);
   void mergePlayingFriends(const engine::Json& answer);
   void mergeAttempts(const engine::Json& answer, const data::MatchPtr& match, const data::PlayerPtr& player);
   void mergeHistory(const engine::Json& answer, const data::MatchPtr& match, int round);
+
+ private:
+  AnswerFn handler(const char* type, const char* msg, Callback cb, std::function<void(const engine::Json&)> merge);
+  // Runs `fn` for one element of a list answer; a refused record is logged and skipped.
+  void eachElement(const engine::Json& list, const char* what, const std::function<void(const engine::Json&)>& fn);
   App& app_;
 };
 

@@ -159,6 +159,7 @@ class Utils {
   // The network client tells where the game server is ([serverurl]); until then the switch
   // stays as it is.
   void setServerURLProvider(std::function<std::string()> provider) { serverURL_ = std::move(provider); }
+  bool hasServerURLProvider() const { return static_cast<bool>(serverURL_); }
   // "<0a1b 2c3d>" -> "%0a%1b%2c%3d".
   static std::string encodeReceipt(const std::string& receipt);
   // The largest multiple of 0.01 not above x.

@@ -16,6 +16,8 @@
 #include "state/gameStateModule.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "network/webPageLoader.h"
+#include "plugins/kestrunWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
@@ -82,7 +84,9 @@ void App::start() {
   tapi().init();
   GameStateModule::Links links = gameState().links();
   links.tapi = &tapi();
+  links.ads = &kestrunWrapper();
   gameState().link(links);
+  installWebPageLoader(*this);
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
   startOnlineServices();
@@ -92,7 +96,7 @@ void App::startOnlineServices() {
   requestManager().init();
   connectivityMonitor().start();
   dictionarySingleton().init(connectivityMonitor(), requests());
-  // The live turn talks to the real server; the ads are a stand-in until their wrapper lands.
+  // The live turn talks to the real server; the ad hooks stay as linked (a stand-in without).
   GameStateModule::Links links = gameState().links();
   links.requests = &requests();
   links.client = &client();

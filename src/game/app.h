@@ -14,6 +14,8 @@
 namespace sdk {
 class NativeExtension;
 class PlatformSdk;
+class AdSdk;
+class AttributionSdk;
 }
 namespace engine::net {
 class HttpClient;
@@ -50,6 +52,9 @@ class TovaWrapper;
 class TovaCallbacks;
 class Tapi;
 class TelemetrySpool;
+class KestrunWrapper;
+class FennalWrapper;
+class Responder;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -66,6 +71,9 @@ struct AppOptions {
   // Makes the platform SDK (the native shell's handler on Android, the native module
   // elsewhere); returning nullptr runs the app without it. Unset: the stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
+  // The ad and attribution SDKs, the same way.
+  std::function<std::unique_ptr<sdk::AdSdk>(engine::Runtime&)> makeAdSdk;
+  std::function<std::unique_ptr<sdk::AttributionSdk>(engine::Runtime&)> makeAttributionSdk;
   // The game server, "host[:port]" (`--server`); empty: the Server switch, else the local
   // default.
   std::string serverHost;
@@ -113,6 +121,7 @@ class App {
   Variables& variables();
   Settings& settings();
   SecretMask& secretMask();
+  Responder& responder();
   Boot& boot();
 
   // --- strings, sound effects, profiler
@@ -155,6 +164,8 @@ class App {
   TovaCallbacks& tovaCallbacks();
   Tapi& tapi();
   TelemetrySpool& telemetrySpool();
+  KestrunWrapper& kestrunWrapper();
+  FennalWrapper& fennalWrapper();
 
   // The module of type M, made on first use.
   template <class M>

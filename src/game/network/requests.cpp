@@ -312,8 +312,12 @@ void Requests::sendNudge(const data::MatchPtr& match, Ok cb) { app_.client().sen
 
 // --- static content
 
-void Requests::getKestrunConfigFile(Ok ok, FailCallback fail) {
-  app_.client().getKestrunConfigFile(std::move(ok), std::move(fail));
+void Requests::getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail) {
+  app_.client().getKestrunConfigFile(
+      [cb = std::move(cb)](const ServerAnswer& a) {
+        if (cb) cb(a.response);
+      },
+      std::move(fail));
 }
 
 void Requests::getAboutPage(Ok ok, FailCallback fail) { app_.client().getAboutPage(std::move(ok), std::move(fail)); }

@@ -43,7 +43,7 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   void linkWithFacebook(Ok ok, FailCallback fail = {});
   void sendNudge(const data::MatchPtr& match, Ok cb);
   // --- static content (passed through)
-  void getKestrunConfigFile(Ok ok, FailCallback fail = {});
+  void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) override;
   void getAboutPage(Ok ok, FailCallback fail = {});
   void getDiscoveryInfo(Ok ok, FailCallback fail = {});
   // The dictionary: `completion` once the file is saved after a success status; `failed`

@@ -232,9 +232,11 @@ TEST(KestrunWrapper, TheStandInShowsTheDoublesPagesAndReportsThroughTheResponder
   app.fennalWrapper().uploadRegistration();
   rig.settle();
   auto uploads = rig.attribution().events();
+  // The two posts travel side by side: either may arrive first.
   ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0], (Json{{"kind", "purchase"}, {"currency", "USD"}, {"price", 1.99}}));
-  EXPECT_EQ(uploads[1], (Json{{"kind", "registration"}}));
+  Json purchase = {{"kind", "purchase"}, {"currency", "USD"}, {"price", 1.99}}, registration = {{"kind", "registration"}};
+  EXPECT_TRUE((uploads[0] == purchase && uploads[1] == registration) ||
+              (uploads[0] == registration && uploads[1] == purchase));
   rig.server().setFault("/attribution/events", devserver::Fault::withStatus(500));
   app.fennalWrapper().uploadRegistration();
   rig.settle();

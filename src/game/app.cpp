@@ -5,7 +5,15 @@
 
 #include "audio/audio.h"
 #include "lang/hal.h"
+#include "data/dictionarySingleton.h"
 #include "network/activityIndicatorManager.h"
+#include "network/client.h"
+#include "network/connectivityMonitor.h"
+#include "network/onlineLinks.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
+#include "network/secretMasker.h"
+#include "state/gameStateModule.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
 #include "network/webPageLoader.h"
@@ -62,6 +70,9 @@ void App::start() {
   utils();
   fonts();
   activityIndicatorManager();
+  // Every line that leaves the app is masked from the first one on.
+  SecretMasker* masker = &secretMasker();
+  utils().setLogFilter([masker](const std::string& line) { return masker->mask(line); });
   // The scene manager sees every key first (it sounds each release and then leaves the
   // volume keys to the audio module, which handles them from its loading on).
   storyboard();
@@ -78,6 +89,19 @@ void App::start() {
   installWebPageLoader(*this);
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
+  startOnlineServices();
+}
+
+void App::startOnlineServices() {
+  requestManager().init();
+  connectivityMonitor().start();
+  dictionarySingleton().init(connectivityMonitor(), requests());
+  // The live turn talks to the real server; the ad hooks stay as linked (a stand-in without).
+  GameStateModule::Links links = gameState().links();
+  links.requests = &requests();
+  links.client = &client();
+  if (!links.ads) links.ads = &onlineLinks().noAds();
+  gameState().link(links);
 }
 
 }  // namespace game

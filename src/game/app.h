@@ -17,6 +17,9 @@ class PlatformSdk;
 class AdSdk;
 class AttributionSdk;
 }
+namespace engine::net {
+class HttpClient;
+}
 
 namespace game {
 
@@ -31,6 +34,14 @@ class Hal;
 class Audio;
 class Profiler;
 class ActivityIndicatorManager;
+class RequestManager;
+class Client;
+class Requests;
+class NetworkErrorManager;
+class ConnectivityMonitor;
+class NetUtils;
+class SecretMasker;
+class OnlineLinks;
 class NativeWrapper;
 class NotificationController;
 class Storyboard;
@@ -63,6 +74,16 @@ struct AppOptions {
   // The ad and attribution SDKs, the same way.
   std::function<std::unique_ptr<sdk::AdSdk>(engine::Runtime&)> makeAdSdk;
   std::function<std::unique_ptr<sdk::AttributionSdk>(engine::Runtime&)> makeAttributionSdk;
+  // The game server, "host[:port]" (`--server`); empty: the Server switch, else the local
+  // default.
+  std::string serverHost;
+  // PEM file of the CAs the HTTP client trusts (`--ca`); empty: the system's.
+  std::string caFile;
+  // The protected credential store's folder (`--keystore`); empty: ".keystore" in the
+  // documents folder.
+  std::string keystoreDir;
+  // False: the connectivity monitor takes no platform status reports (tests drive it).
+  bool watchReachability = true;
 };
 
 // The game's one object per process: it holds the engine and every game module. Modules are
@@ -114,6 +135,16 @@ class App {
 
   // --- network
   ActivityIndicatorManager& activityIndicatorManager();
+  engine::net::HttpClient& http();  // the one HTTP client of the online services
+  RequestManager& requestManager();
+  Client& client();
+  Requests& requests();
+  NetworkErrorManager& networkErrorManager();
+  ConnectivityMonitor& connectivityMonitor();
+  NetUtils& netUtils();
+  SecretMasker& secretMasker();
+  // The social network, the strip and telemetry as the online core sees them.
+  OnlineLinks& onlineLinks();
 
   // --- game model (data/, state/)
   data::PlayerDataModule& playerData();
@@ -159,6 +190,7 @@ class App {
   bool dying_ = false;
   bool started_ = false;
   App* previous_ = nullptr;
+  void startOnlineServices();
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };
 

@@ -116,7 +116,12 @@ int main(int argc, char** argv) {
   engine::Runtime& rt = *runtime;
   int code = 0;
   {
-    game::App app(rt);
+    game::AppOptions options;
+    // "https://HOST:PORT/" -> "HOST:PORT/": the client speaks HTTPS only.
+    options.serverHost = cl->server.empty() ? std::string() : cl->server.substr(8);
+    options.caFile = cl->ca;
+    options.keystoreDir = cl->keystore.empty() ? data + "/keystore" : cl->keystore;
+    game::App app(rt, std::move(options));
     const std::string shown = rt.backend().describe();
     std::printf("tindral %s: %s%sdevice %d x %d, documents in %s\n", app.utils().getVersion().c_str(), shown.c_str(),
                 shown.empty() ? "" : ", ", cfg.profile.pixelWidth, cfg.profile.pixelHeight, cfg.documentsDir.c_str());

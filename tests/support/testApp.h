@@ -20,6 +20,11 @@ class TestApp {
     bool nativeExtension = true;   // false: the app runs without its native extension
     // Unset: the stand-in; a maker returning nullptr runs the app without the platform SDK.
     std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk = nullptr;
+    std::string serverHost{};      // the game server (a test's DevServer), "host:port"
+    std::string caFile{};          // the CA the app's HTTP client trusts
+    // Off in tests: the connectivity monitor takes no platform status reports, so no case
+    // depends on what listens on the machine; tests drive it themselves.
+    bool watchReachability = false;
   };
   TestApp();
   explicit TestApp(Options opts);

@@ -210,7 +210,7 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
   curl_easy_setopt(e, CURLOPT_SHARE, asShare(share_));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, req.followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   // Headers that carry credentials must never be redirected off HTTPS.
   bool secure = req.url.size() >= 8 && strncasecmp(req.url.c_str(), "https://", 8) == 0;

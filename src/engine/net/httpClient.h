@@ -26,6 +26,9 @@ struct HttpRequest {
   std::string body;         // sent with POST (empty: an empty body)
   std::string contentType;  // POST: the Content-Type, unless `headers` already holds one
   double timeoutSeconds = 30;  // the whole exchange, redirects included; 0 waits for ever
+  // Off: a redirect is the answer itself (its status and body), and nothing is sent to the
+  // host it names.
+  bool followRedirects = true;
 };
 
 // What a request or download ends with. A transport failure has `isError` set, the failure

@@ -3,12 +3,23 @@
 
 namespace game {
 
-// The completion record of a request as the queue hands it to a failure callback.
+// The completion record of a request as the queue hands it to its callbacks.
 struct ServerAnswer {
   bool isError = false;  // a transport failure rather than an HTTP status
   std::string response;  // the body, or the transport failure's text
-  int status = 0;
+  int status = 0;        // 0 on a transport failure
   std::string url;
+};
+
+// What the queue keeps of each request (built by the client).
+struct RequestInfo {
+  std::string reqType;  // "1702" to "1734"
+  std::string msg;      // the request's name, for logs
+  int nbRetries = 0;    // re-sends allowed after a retryable answer
+  bool isSequential = false;
+  bool isBlocking = false;
+  int reqId = 0;  // given by the queue
+  std::string toString() const;
 };
 
 }  // namespace game

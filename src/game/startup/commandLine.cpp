@@ -29,7 +29,8 @@ bool parseSize(const std::string& s, std::pair<int, int>& out) {
 
 const char* commandLineUsage() {
   return "usage: tindral [--headless] [--frames N] [--device WxH] [--profile FILE] [--resources DIR]\n"
-         "               [--documents DIR] [--temp DIR] [--screenshot FILE]\n";
+         "               [--documents DIR] [--temp DIR] [--screenshot FILE] [--server https://HOST:PORT/]\n"
+         "               [--ca FILE] [--keystore DIR]\n";
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -75,6 +76,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
     } else if (a == "--ca") {
       if (!value(cl.ca)) return std::nullopt;
+    } else if (a == "--keystore") {
+      if (!value(cl.keystore)) return std::nullopt;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;

@@ -15,6 +15,7 @@ struct CommandLine {
   std::string screenshot;
   std::string server;  // the game server's address, "https://HOST:PORT/"
   std::string ca;      // PEM file of the authority the game server's certificate comes from
+  std::string keystore;  // the protected credential store's folder
 };
 
 // Parses argv[1..]; nullopt with `error` set on a bad argument.

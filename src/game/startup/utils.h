@@ -80,6 +80,10 @@ class Utils {
   static std::string getCallstack(const std::string& header = "Callstack", int skip = 0) {
     return game::getCallstack(header, skip + 1);
   }
+  // Every line that leaves (console, log file, native error log) goes through the filter
+  // first: the online services install their secret masker here.
+  void setLogFilter(std::function<std::string(const std::string&)> filter) { logFilter_ = std::move(filter); }
+  std::string filtered(const std::string& line) const { return logFilter_ ? logFilter_(line) : line; }
   // The log file's path once it is open, else empty.
   const std::string& logFilePath() const { return logPath_; }
 
@@ -155,6 +159,7 @@ class Utils {
   // The network client tells where the game server is ([serverurl]); until then the switch
   // stays as it is.
   void setServerURLProvider(std::function<std::string()> provider) { serverURL_ = std::move(provider); }
+  bool hasServerURLProvider() const { return static_cast<bool>(serverURL_); }
   // "<0a1b 2c3d>" -> "%0a%1b%2c%3d".
   static std::string encodeReceipt(const std::string& receipt);
   // The largest multiple of 0.01 not above x.
@@ -196,6 +201,7 @@ class Utils {
   std::ofstream logFile_;
   std::string logPath_;
   bool logFileTried_ = false;
+  std::function<std::string(const std::string&)> logFilter_;
   // alerts
   engine::AlertHandle alert_;
   bool assertShowing_ = false;

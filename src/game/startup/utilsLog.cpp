@@ -25,7 +25,9 @@ void Utils::logValues(const std::string& category, const std::vector<std::string
       (*logging_)[category] = false;
       printError("LOGGING: Log Filter " + category + " is being used but was not set");
     } else if (it->is_boolean() && it->get<bool>()) {
-      print(category, values);
+      std::string line;
+      for (auto& v : values) line += v;
+      print(category, filtered(line));
     }
   }
   // Read here rather than from constants: constants log while they are made.
@@ -33,9 +35,9 @@ void Utils::logValues(const std::string& category, const std::vector<std::string
   if (!*logToFile_) return;
   if (!logFileTried_) openLogFile();
   if (!logFile_.is_open()) return;
-  logFile_ << category << ' ';
-  for (auto& v : values) logFile_ << v;
-  logFile_ << '\n';
+  std::string line;
+  for (auto& v : values) line += v;
+  logFile_ << category << ' ' << filtered(line) << '\n';
   logFile_.flush();
 }
 
@@ -63,6 +65,7 @@ void Utils::openLogFile() {
 void Utils::printErrorValues(const std::vector<std::string>& values) {
   std::string line;
   for (auto& v : values) line += v + '\t';
+  line = filtered(line);
   // The Windows simulator only has the console, which is silent.
   if (app_.rt().profile().platform == "Win") return print(line);
   app_.nativeWrapper().logError(line);

@@ -150,7 +150,8 @@ TEST(UtilsText, UrlSwitches) {
   std::string platform = t.app().utils().replaceURLSwitches("[platform]");
   EXPECT_TRUE(platform == "ios" || platform == "android");
   EXPECT_EQ(u.replaceURLSwitches("content/x-[lang]-[other]-[].json [lang"), "content/x-eng_us-[other]-[].json [lang");
-  EXPECT_EQ(u.replaceURLSwitches("[serverurl]redirector"), "[serverurl]redirector");
+  // The client, made at start-up, tells where the game server is.
+  EXPECT_EQ(u.replaceURLSwitches("[serverurl]redirector"), "https://127.0.0.1:8443/redirector");
   u.setServerURLProvider([] { return std::string("https://game.example/"); });
   EXPECT_EQ(u.replaceURLSwitches("[serverurl]redirector/update[purchaseType]"),
             "https://game.example/redirector/update" + t.app().nativeWrapper().getPurchaseType());

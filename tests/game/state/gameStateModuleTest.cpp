@@ -36,6 +36,7 @@ TEST(GameStateModule, TutorialPlaysOnTheShippedWordList) {
 
 TEST(GameStateModule, LiveTurnNeedsTheOnlineServicesLinked) {
   testing_support::TestApp t;
+  t.app().gameState().link({});  // the start-up links the real ones
   RecordingListener screen(t.rt());
   EXPECT_THROW(game::GameState::create(screen), std::logic_error);
 }

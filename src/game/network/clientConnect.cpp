@@ -1,0 +1,330 @@
+// The connection side of the client: connect, the update offer, the cached credentials,
+// auto-connect, linking and the client's logout.
+#include <array>
+#include <cctype>
+
+#include "app.h"
+#include "data/playerData.h"
+#include "engine/keystore/protectedStore.h"
+#include "lang/hal.h"
+#include "network/activityIndicatorManager.h"
+#include "network/answerDecoder.h"
+#include "network/client.h"
+#include "network/networkErrorManager.h"
+#include "network/onlineLinks.h"
+#include "network/secretMasker.h"
+#include "plugins/nativeWrapper.h"
+#include "startup/constants.h"
+#include "startup/settings.h"
+#include "startup/utils.h"
+
+namespace game {
+
+namespace {
+
+std::string settingText(App& app, const char* key) {
+  auto v = app.settings().get(key);
+  if (!v || v->is_null()) return "null";
+  return v->is_string() ? v->get<std::string>() : v->dump();
+}
+
+// The first three numbers of a version text: runs of digits, each one character apart.
+std::optional<std::array<long, 3>> versionNumbers(const std::string& text) {
+  std::array<long, 3> out{0, 0, 0};
+  std::size_t i = 0;
+  int found = 0;
+  while (found < 3 && i < text.size()) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      if (found == 0) return std::nullopt;
+      break;
+    }
+    long n = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      n = n * 10 + (text[i] - '0');
+      if (n > 1000000000) return std::nullopt;
+      ++i;
+    }
+    out[static_cast<std::size_t>(found++)] = n;
+    if (i >= text.size()) break;
+    ++i;  // the one separating character
+  }
+  if (found == 0) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::string Client::connectQuery() const {
+  engine::Json q = engine::Json::object();
+  q["velkauid"] = settingText(app_, "VelkaUID");
+  std::string sell = settingText(app_, "SellID");
+  if (!app_.constants().simulator)
+    if (auto master = app_.nativeWrapper().getInfoValue("MasterSellID"); !master.is_null()) {
+      std::string m = master.is_string() ? master.get<std::string>() : master.dump();
+      if (!m.empty()) sell = m;
+    }
+  q["sellid"] = sell;
+  q["pushtoken"] = settingText(app_, "pushToken");
+  return toServerFormat(q);
+}
+
+void Client::userConnect(const std::optional<std::string>& id, ConnectOptions options, Command callback) {
+  auto& u = app_.utils();
+  Spec spec;
+  spec.msg = "userConnect";
+  spec.retries = 0;
+  std::optional<std::string> sentId = id;
+  if (options.method == methods.fb) {
+    spec.type = "1703";
+    if (options.token) app_.secretMasker().remember(*options.token);
+    spec.path = "rest/connect/facebook/" + escape(id.value_or("")) + "?facebookToken=" +
+                escape(options.token.value_or("")) + "&" + connectQuery();
+  } else if (options.method == methods.kavo) {
+    spec.type = "1702";
+    std::optional<std::string> guestKey;
+    if (!id) {
+      options.isGuest = true;
+      spec.type = "1705";
+      Cached g = getCachedKavoData("guest");
+      sentId = g.id;
+      guestKey = g.key;
+    }
+    std::string query = connectQuery();
+    if (sentId) query += "&qvid=" + escape(*sentId);
+    spec.path = "rest/connect/qv?" + query;
+    if (options.isGuest) {
+      // A returning guest proves the account is theirs with its key: by id alone anyone
+      // could take a guest account by its number.
+      playerId_ = sentId;
+      password_ = sentId ? guestKey : std::nullopt;
+      if (password_) app_.secretMasker().remember(*password_);
+    }
+  } else {
+    u.log("NETWORK", "Connect method not handled: ", options.method);
+    return;
+  }
+  u.log("NETWORK", "Connecting... ", options.method, " ", sentId.value_or("guestId"));
+  app_.activityIndicatorManager().show(ActivityCategory::network);
+  connecting_ = true;
+  RequestInfo info;
+  info.reqType = spec.type;
+  info.msg = spec.msg;
+  std::weak_ptr<const void> alive = alive_;
+  std::string url = getServerURL() + spec.path;
+  auto& rm = app_.requestManager();
+  auto request = rm.createRequest(
+      info,
+      [this, alive, options, callback, info](const ServerAnswer& a) {
+        if (alive.expired()) return;
+        connecting_ = false;
+        onConnected(a, options, callback, info);
+      },
+      [this, alive, info](const ServerAnswer& a) {
+        if (alive.expired()) return;
+        connecting_ = false;
+        app_.networkErrorManager().onHighLevelError(a, info);
+      },
+      {});
+  // A transport failure goes to the error manager past the failure callback: the flag is
+  // cleared there too, by watching the request leave.
+  auto req = request;
+  auto base = req->baseCallback;
+  req->baseCallback = [this, alive, base](const ServerAnswer& a) {
+    if (!alive.expired()) connecting_ = false;
+    base(a);
+  };
+  rm.sendRequest(buildHeaders(true, false), url, "GET", request);
+}
+
+void Client::onConnected(const ServerAnswer& a, const ConnectOptions& options, const Command& callback,
+                         const RequestInfo& info) {
+  engine::Json answer;
+  try {
+    answer = AnswerDecoder::decodeObject(a.response);
+    auto tok = answer.find("doublelogintoken");
+    auto pw = answer.find("password");
+    if (tok == answer.end() || !tok->is_string() || tok->get<std::string>().empty())
+      throw MalformedAnswer("no doublelogintoken");
+    if (pw == answer.end() || !pw->is_string() || pw->get<std::string>().empty())
+      throw MalformedAnswer("no password");
+  } catch (const MalformedAnswer& e) {
+    app_.networkErrorManager().onMalformedAnswer(a, info, e.what());
+    return;
+  }
+  std::string token = answer["doublelogintoken"].get<std::string>();
+  std::string password = answer["password"].get<std::string>();
+  auto& mask = app_.secretMasker();
+  mask.remember(token);
+  mask.remember(password);
+  checkUpdate(answer);
+  const auto& local = app_.playerData().localPlayer1();
+  local->updateServerData(answer);
+  local->setGuest(options.isGuest);
+  token_ = token;
+  password_ = password;
+  cacheKavoData();
+  app_.utils().log("NETWORK", "User connected!");
+  app_.activityIndicatorManager().hide(ActivityCategory::network);
+  if (callback) callback();
+}
+
+void Client::checkUpdate(const engine::Json& answer) {
+  auto& u = app_.utils();
+  if (u.isDevBuild()) return;
+  auto it = answer.find("currentversion");
+  if (it == answer.end() || !it->is_string()) return;  // nothing to compare: no offer
+  auto server = versionNumbers(it->get<std::string>());
+  auto mine = versionNumbers(u.getVersion());
+  if (!server || !mine || !(*mine < *server)) return;
+  auto show = app_.settings().get("showNewAvailableVersion");
+  if (show && show->is_boolean() && !show->get<bool>()) return;
+  auto& hal = app_.hal();
+  App* app = &app_;
+  u.showAlert(hal.text("PopUp_Update_Optional_Title"), hal.text("PopUp_Update_Optional_Message"),
+              {hal.text("PopUp_Update_Optional_Install_Button"), hal.text("PopUp_Update_Optional_DontInstall_Button")},
+              [app](const engine::AlertResult& r) {
+                if (r.action != "clicked") return;
+                if (r.index == 1) {
+                  app->rt().native().openURL(app->client().getUpdateURL());
+                } else {
+                  app->settings().set("showNewAvailableVersion", engine::Json(false));
+                  app->settings().save();
+                }
+              },
+              true);
+}
+
+bool Client::writeCredentials(const std::string& fileName, const std::string& id, const std::string& key) {
+  auto& u = app_.utils();
+  std::string why;
+  // The key first: a file naming an id whose key is lost would be worth nothing.
+  if (!store_->write(fileName, key, &why)) {
+    u.printError("Credentials: the key of " + fileName + " could not be stored: " + why);
+    return false;
+  }
+  engine::Json file = {{"id", data::Id(id).toJson()}};
+  if (!app_.rt().files().writeAtomic(fileName, file.dump(), engine::BaseDir::documents, &why)) {
+    u.printError("Credentials: " + fileName + " could not be written: " + why);
+    return false;
+  }
+  return true;
+}
+
+void Client::cacheKavoData() {
+  const auto& local = app_.playerData().localPlayer1();
+  if (local->kavoData.qvId) playerId_ = local->kavoData.qvId->text();
+  if (!playerId_) return;
+  writeCredentials(local->kavoData.isGuest ? "guest" : "qvid", *playerId_, password_.value_or(""));
+}
+
+Client::Cached Client::getCachedKavoData(const std::string& fileName) {
+  Cached out;
+  auto text = app_.rt().files().read(fileName, engine::BaseDir::documents);
+  if (!text) return out;
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    app_.utils().printError("Credentials: " + fileName + " is not readable; ignored");
+    return out;
+  }
+  auto id = data::textOf(data::field(j, "id"));
+  if (!id || id->empty()) return out;
+  out.id = id;
+  if (auto key = data::textOf(data::field(j, "key"))) {
+    // An older file with the key in the clear: used, then moved into the store.
+    out.key = key;
+    app_.secretMasker().remember(*key);
+    writeCredentials(fileName, *id, *key);
+  } else {
+    out.key = store_->read(fileName);
+    if (out.key) app_.secretMasker().remember(*out.key);
+  }
+  return out;
+}
+
+void Client::tryAutoConnect() {
+  if (connecting_) {
+    // A second connect would make the token of the first stale (double login).
+    app_.utils().log("NETWORK", "tryAutoConnect: a connect is running");
+    return;
+  }
+  Cached c = getCachedKavoData("qvid");
+  if (c.id) {
+    playerId_ = c.id;
+    password_ = c.key;
+  }
+  if (!playerId_) {
+    app_.utils().log("NETWORK", "tryAutoConnect: no cached credentials");
+    return;
+  }
+  App* app = &app_;
+  ConnectOptions o;
+  o.method = methods.kavo;
+  userConnect(playerId_, o, [app] {
+    SceneOptions now;
+    now.immediate = true;
+    const auto& local = app->playerData().localPlayer1();
+    if (local->kavoData.fbId && !local->kavoData.fbId->empty()) {
+      auto& fb = app->onlineLinks().facebook();
+      fb.addListener([app](const std::string& phase) {
+        if (phase == "login") {
+          SceneOptions n;
+          n.immediate = true;
+          app->utils().gotoScene("scenes.mainMenu", n);
+        }
+        return false;
+      });
+      fb.login();
+    } else {
+      app->utils().gotoScene("scenes.mainMenu", now);
+    }
+  });
+}
+
+void Client::clearCache() {
+  bool had = app_.rt().files().remove("qvid", engine::BaseDir::documents);
+  store_->remove("qvid");
+  if (!had) app_.utils().log("NETWORK", "Cache file does not exist");
+}
+
+void Client::clearGuest() {
+  bool had = app_.rt().files().remove("guest", engine::BaseDir::documents);
+  store_->remove("guest");
+  if (!had) app_.utils().log("NETWORK", "Guest file does not exist");
+}
+
+void Client::renameGuestToFacebook() {
+  auto& files = app_.rt().files();
+  if (!files.exists("guest", engine::BaseDir::documents)) {
+    app_.utils().log("NETWORK", "Guest file does not exist");
+    return;
+  }
+  // Read first so an older file with its key in the clear moves its key into the store.
+  getCachedKavoData("guest");
+  // The key first: a "qvid" whose key stayed behind under "guest" could not log in.
+  store_->rename("guest", "qvid");
+  files.rename("guest", "qvid", engine::BaseDir::documents);
+}
+
+void Client::linkWithFacebook(Ok ok, Fail fail) {
+  App* app = &app_;
+  send({"1732", "linkWithFacebook", app_.constants().postRequestRetries, false, "GET", true,
+        "rest/connect/link/facebook?checklinkonly=false"},
+       [app, ok = std::move(ok)](const ServerAnswer& a) {
+         app->playerData().localPlayer1()->setGuest(false);
+         app->client().renameGuestToFacebook();
+         if (ok) ok(a);
+       },
+       std::move(fail));
+}
+
+void Client::logout() {
+  playerId_.reset();
+  password_.reset();
+  token_.reset();
+  // A connect this logout cancels never answers: its flag would stay set for ever.
+  connecting_ = false;
+  app_.requestManager().logout();
+  clearCache();
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "network/secretMasker.h"
+
+#include <array>
+#include <cctype>
+
+#include "app.h"
+#include "startup/utils.h"
+
+namespace game {
+
+SecretMasker& App::secretMasker() { return module<SecretMasker>(); }
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kKeys = {"password", "doublelogintoken", "facebookaccesstoken",
+                                                    "facebooktoken", "key", "token"};
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string percentEncode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+void replaceAll(std::string& text, const std::string& what) {
+  if (what.empty()) return;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 4))
+    text.replace(at, what.size(), SecretMasker::hidden);
+}
+
+// Masks the value after every secret key: `key: value` (a header, to the end of the line),
+// `key=value` (a query or form pair, to the next & # or blank) and `"key": "value"` or
+// `"key": value` (JSON, to the closing quote or the next , } ]).
+std::string maskKeyed(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (!isWordChar(in[i]) || (i > 0 && isWordChar(in[i - 1]))) {
+      out += in[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < in.size() && isWordChar(in[end])) ++end;
+    std::string_view word = in.substr(i, end - i);
+    out.append(word);
+    i = end;
+    if (!SecretMasker::isSecretKey(word)) continue;
+    std::size_t j = i;
+    bool quotedKey = j < in.size() && in[j] == '"';
+    if (quotedKey) ++j;
+    while (j < in.size() && in[j] == ' ') ++j;
+    if (j >= in.size() || (in[j] != ':' && in[j] != '=')) continue;
+    char sep = in[j++];
+    while (j < in.size() && (in[j] == ' ' || in[j] == '\t')) ++j;
+    out.append(in.substr(i, j - i));
+    std::size_t v = j;
+    if (v < in.size() && in[v] == '"') {
+      out += '"';
+      ++v;
+      while (v < in.size() && in[v] != '"') v += (in[v] == '\\' && v + 1 < in.size()) ? 2 : 1;
+    } else if (sep == '=') {
+      while (v < in.size() && in[v] != '&' && in[v] != '#' && in[v] != ' ' && in[v] != '\n' && in[v] != '"' &&
+             in[v] != '\t')
+        ++v;
+    } else {
+      while (v < in.size() && in[v] != '\n' && in[v] != ',' && in[v] != '}' && in[v] != ']') ++v;
+    }
+    if (v > j) out += SecretMasker::hidden;
+    i = v;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool SecretMasker::isSecretKey(std::string_view key) {
+  for (auto k : kKeys)
+    if (equalsNoCase(key, k)) return true;
+  return false;
+}
+
+void SecretMasker::remember(const std::string& secret) {
+  // Too short a value would mask ordinary text; such a secret is still caught by its key.
+  if (secret.size() >= 4) secrets_.insert(secret);
+}
+
+std::string SecretMasker::mask(std::string_view text) const {
+  std::string out = maskKeyed(text);
+  for (auto& s : secrets_) {
+    replaceAll(out, s);
+    std::string enc = percentEncode(s);
+    if (enc != s) replaceAll(out, enc);
+  }
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,220 @@
+// Connect, the update offer, the credential files and the protected key store,
+// auto-connect and the client's logout.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app.h"
+#include "data/playerData.h"
+#include "engine/keystore/protectedStore.h"
+#include "network/activityIndicatorManager.h"
+#include "network/client.h"
+#include "network/onlineLinks.h"
+#include "network/requestManager.h"
+#include "startup/settings.h"
+#include "support/onlineHarness.h"
+
+namespace {
+
+using engine::Json;
+using game::Client;
+using testing_support::OnlineHarness;
+using testing_support::ScriptedAnswer;
+
+std::string connectAnswer(int id, const std::string& version = "1.0.0", const std::string& fbId = "") {
+  Json j = {{"qvid", id}, {"name", "Ann"}, {"doublelogintoken", "TOKEN-" + std::to_string(id)},
+            {"password", "KEY-" + std::to_string(id)}, {"currentversion", version}};
+  if (!fbId.empty()) j["facebookid"] = fbId;
+  return j.dump();
+}
+
+OnlineHarness::Options release(const std::string& version = "1.2.9") {
+  return OnlineHarness::Options{.startServer = true, .serverHost = {}, .reachable = true, .version = version,
+                                .variablesJson = {}};
+}
+
+std::string docs(OnlineHarness& h, const std::string& name) {
+  auto t = h.app().rt().files().read(name, engine::BaseDir::documents);
+  return t.value_or("");
+}
+
+bool connect(OnlineHarness& h, std::optional<std::string> id, Client::ConnectOptions o = {Client::methods.kavo, {}, false}) {
+  bool done = false;
+  h.app().client().userConnect(id, o, [&] { done = true; });
+  return h.pump([&] { return done || h.app().requestManager().pendingCount() == 0; }) && done;
+}
+
+TEST(Connection, AGuestGetsItsFileAndItsKeyInTheStore) {
+  OnlineHarness h;
+  h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(31)});
+  auto& busy = h.app().activityIndicatorManager();
+  bool done = false;
+  h.app().client().userConnect(std::nullopt, {Client::methods.kavo, {}, false}, [&] { done = true; });
+  EXPECT_TRUE(h.app().client().isConnecting());
+  EXPECT_TRUE(busy.isVisible(game::ActivityCategory::network));
+  ASSERT_TRUE(h.pump([&] { return done; }));
+  EXPECT_FALSE(h.app().client().isConnecting());
+  EXPECT_FALSE(busy.isVisible(game::ActivityCategory::network));
+  EXPECT_EQ(Json::parse(docs(h, "guest")), (Json{{"id", 31}}));  // no key in the file
+  EXPECT_EQ(h.app().client().keyStore().read("guest"), "KEY-31");
+  EXPECT_TRUE(docs(h, "qvid").empty());
+}
+
+TEST(Connection, AnOlderFileWithItsKeyIsReadAndMoved) {
+  OnlineHarness h;
+  auto& files = h.app().rt().files();
+  files.writeAtomic("qvid", R"({"id": 8, "key": "OLD-KEY"})", engine::BaseDir::documents);
+  auto cached = h.app().client().getCachedKavoData("qvid");
+  EXPECT_EQ(cached.id, "8");
+  EXPECT_EQ(cached.key, "OLD-KEY");
+  EXPECT_EQ(Json::parse(docs(h, "qvid")), (Json{{"id", 8}}));
+  EXPECT_EQ(h.app().client().getCachedKavoData("qvid").key, "OLD-KEY");
+
+  // A corrupt file reads as none and breaks nothing.
+  files.writeAtomic("guest", "{\"id\": 8, ", engine::BaseDir::documents);
+  auto none = h.app().client().getCachedKavoData("guest");
+  EXPECT_FALSE(none.id);
+  EXPECT_FALSE(none.key);
+}
+
+TEST(Connection, TheStoreRefusesWhatOthersCouldRead) {
+  testing_support::TempDir dir;
+  std::string folder = dir.path() + "/keys";
+  engine::ProtectedStore store(folder);
+  ASSERT_TRUE(store.write("qvid", "SECRET"));
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((folder + "/qvid").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(store.read("qvid"), "SECRET");
+  EXPECT_TRUE(store.rename("qvid", "guest"));
+  EXPECT_FALSE(store.read("qvid"));
+  EXPECT_EQ(store.read("guest"), "SECRET");
+
+  ::chmod((folder + "/guest").c_str(), 0644);
+  std::string why;
+  EXPECT_FALSE(store.read("guest", &why));
+  EXPECT_NE(why.find("refused"), std::string::npos);
+  ::chmod((folder + "/guest").c_str(), 0600);
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_FALSE(store.read("guest"));
+  EXPECT_FALSE(store.write("guest", "X"));
+  for (const char* bad : {"", "..", "a/b", ".hidden"}) EXPECT_FALSE(store.write(bad, "X")) << bad;
+}
+
+TEST(Connection, AutoConnectWithASocialIdWaitsForTheSocialLogin) {
+  struct Social : game::FacebookManagerInterface {
+    int logins = 0;
+    std::vector<std::function<bool(const std::string&)>> listeners;
+    void login() override { ++logins; }
+    void addListener(std::function<bool(const std::string&)> l) override { listeners.push_back(std::move(l)); }
+    void logout() override {}
+  } social;
+  OnlineHarness h;
+  h.app().onlineLinks().setFacebook(&social);
+  h.app().rt().files().writeAtomic("qvid", R"({"id": 8, "key": "KEY-8"})", engine::BaseDir::documents);
+  h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(8, "1.0.0", "fb8")});
+  h.app().client().tryAutoConnect();
+  h.app().client().tryAutoConnect();  // a connect runs: nothing more is sent
+  ASSERT_TRUE(h.pump([&] { return social.logins == 1; }));
+  auto r = h.server().requestsTo("/rest/connect/qv");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].param("qvid"), "8");
+  EXPECT_EQ(r[0].header("password"), "KEY-8");
+  EXPECT_EQ(h.scene(), "");
+  ASSERT_EQ(social.listeners.size(), 1u);
+  EXPECT_FALSE(social.listeners[0]("login"));  // dropped after its first event
+  EXPECT_EQ(h.scene(), "scenes.mainMenu");
+  h.app().onlineLinks().setFacebook(nullptr);
+}
+
+TEST(Connection, WithoutCredentialsAutoConnectSendsNothing) {
+  OnlineHarness h;
+  h.app().client().tryAutoConnect();
+  h.settle();
+  EXPECT_TRUE(h.server().requests().empty());
+}
+
+TEST(Connection, TheUpdateOffer) {
+  struct Case {
+    const char* server;
+    bool offer;
+  };
+  for (Case c : {Case{"1.3.0", true}, Case{"1.2.9", false}, Case{"1.2.10", true}, Case{"2", true}, Case{"", false},
+                 Case{"garbled", false}}) {
+    OnlineHarness h(release("1.2.9"));
+    h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(8, c.server)});
+    ASSERT_TRUE(connect(h, std::string("8"))) << c.server;
+    bool shown = !h.alertTitles().empty() && h.alertTitles().back() == "Update available";
+    EXPECT_EQ(shown, c.offer) << c.server;
+    if (!shown) continue;
+    // "Not now": no offer again until the next upgrade.
+    auto alert = h.app().rt().native().currentAlert();
+    h.app().rt().native().clickAlert(alert, 2);
+    h.frames(2);
+    EXPECT_EQ(h.app().settings().get("showNewAvailableVersion"), Json(false));
+    h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(8, c.server)});
+    ASSERT_TRUE(connect(h, std::string("8")));
+    EXPECT_TRUE(h.alertTitles().empty()) << c.server;
+  }
+}
+
+TEST(Connection, FailuresClearTheConnectingFlag) {
+  OnlineHarness h(OnlineHarness::Options{.startServer = false,
+                                         .serverHost = "127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()),
+                                         .reachable = true, .version = {}, .variablesJson = {}});
+  EXPECT_FALSE(connect(h, std::string("8")));
+  EXPECT_FALSE(h.app().client().isConnecting());
+  EXPECT_FALSE(h.app().client().isConnected());
+  EXPECT_EQ(h.scene(), "scenes.noConnection");
+
+  OnlineHarness e;
+  e.script("GET", "/rest/connect/qv", std::vector<ScriptedAnswer>{{403, "no"}, {200, R"({"qvid": 8})"}});
+  EXPECT_FALSE(connect(e, std::string("8")));
+  EXPECT_FALSE(e.app().client().isConnecting());
+  EXPECT_EQ(e.scene(), "scenes.login");
+  // An answer without its token or password is malformed: nothing of it is kept.
+  EXPECT_FALSE(connect(e, std::string("8")));
+  EXPECT_FALSE(e.app().client().isConnected());
+  EXPECT_TRUE(docs(e, "qvid").empty());
+}
+
+TEST(Connection, LogoutDuringAConnectLeavesNothingStuck) {
+  OnlineHarness h;
+  h.server().setFault("/rest/connect/qv", devserver::Fault::delay(300));
+  h.script("GET", "/rest/connect/qv", std::vector<ScriptedAnswer>(2, ScriptedAnswer{200, connectAnswer(8)}));
+  bool first = false;
+  h.app().client().userConnect(std::string("8"), {Client::methods.kavo, {}, false}, [&] { first = true; });
+  h.app().client().logout();
+  EXPECT_FALSE(h.app().client().isConnecting());
+  h.server().clearFaults();
+  EXPECT_TRUE(connect(h, std::string("8")));
+  h.settle(400);
+  EXPECT_FALSE(first);  // the cancelled connect never answers
+}
+
+TEST(Connection, LinkingMovesTheGuestAccountWithItsKey) {
+  OnlineHarness h;
+  h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(31)});
+  ASSERT_TRUE(connect(h, std::nullopt));
+  h.script("GET", "/rest/connect/link/facebook", ScriptedAnswer{200, "{}"});
+  bool linked = false;
+  h.app().client().linkWithFacebook([&](const game::ServerAnswer&) { linked = true; });
+  ASSERT_TRUE(h.pump([&] { return linked; }));
+  EXPECT_FALSE(h.app().playerData().localPlayer1()->kavoData.isGuest);
+  EXPECT_TRUE(docs(h, "guest").empty());
+  EXPECT_EQ(Json::parse(docs(h, "qvid")), (Json{{"id", 31}}));
+  EXPECT_EQ(h.app().client().keyStore().read("qvid"), "KEY-31");
+  EXPECT_FALSE(h.app().client().keyStore().read("guest"));
+
+  // The client's logout forgets the credentials and deletes "qvid" with its key.
+  h.app().client().logout();
+  EXPECT_FALSE(h.app().client().isConnected());
+  EXPECT_TRUE(docs(h, "qvid").empty());
+  EXPECT_FALSE(h.app().client().keyStore().read("qvid"));
+}
+
+}  // namespace

@@ -32,6 +32,7 @@ class NotificationController;
 class Storyboard;
 class AtlasManager;
 class GameStateModule;
+class ScreenLinks;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -108,6 +109,8 @@ class App {
   Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
+  // The services the round results and the summary call, as the online layer links them.
+  ScreenLinks& screenLinks();
 
   // The module of type M, made on first use.
   template <class M>

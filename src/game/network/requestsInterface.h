@@ -50,6 +50,9 @@ class RequestsInterface {
                            FailCallback fail = {}) = 0;
   // Refreshes the local player's record (tokens, ads flag and the rest).
   virtual void getPlayerProfile(Callback cb, FailCallback fail = {}) = 0;
+  // Creates a friend match of the player against `opponent`, makes it the active match and
+  // adds it to the active list.
+  virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb) = 0;
 };
 
 }  // namespace game

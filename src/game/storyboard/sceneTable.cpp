@@ -2,6 +2,7 @@
 
 #include "scenes/game.h"
 #include "scenes/previewer.h"
+#include "scenes/roundResults.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   static const std::map<std::string, SceneFactory> table = {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
+      {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
   };
   return table;
 }

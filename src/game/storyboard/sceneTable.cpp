@@ -3,6 +3,7 @@
 #include "scenes/game.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
+#include "scenes/summary.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
+      {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
   };
   return table;
 }

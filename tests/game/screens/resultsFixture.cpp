@@ -1,5 +1,8 @@
 #include "resultsFixture.h"
 
+#include <fstream>
+
+#include "data/dictionarySingleton.h"
 #include "data/rules.h"
 
 namespace results_test {
@@ -39,7 +42,8 @@ ResultsFixture::ResultsFixture(engine::DeviceProfile profile) : app(options(std:
     board.registerScene(name, [](game::App&) { return game::Storyboard::newScene(); });
 }
 
-game::data::MatchPtr ResultsFixture::makeMatch(int local, int round, bool random, int next, const std::string& opponentFb) {
+game::data::MatchPtr ResultsFixture::makeMatch(int local, int round, bool random, int next, const std::string& opponentFb,
+                                               int gameid) {
   auto& a = app.app();
   a.playerData().localPlayer1()->updateServerData(Json{{"qvid", local}, {"tokens", 7}});
   Json g = Json::parse(R"({
@@ -51,6 +55,7 @@ game::data::MatchPtr ResultsFixture::makeMatch(int local, int round, bool random
       {"turnindex": 1, "attempt1": 30, "attempt2": 25, "attempt3": 20, "attempt4": 15, "attempt5": 10, "attempt6": 5, "word": 100},
       {"turnindex": 2, "attempt1": 30, "attempt2": 25, "attempt3": 20, "attempt4": 15, "attempt5": 10, "attempt6": 5, "word": 100}],
     "onepowerupcost": 10, "twopowerupcost": 20, "threepowerupcost": 30})");
+  g["gameid"] = gameid;
   g["currentround"] = round - 1;
   g["israndom"] = random;
   g["nextqvid"] = next;
@@ -79,6 +84,14 @@ void ResultsFixture::script(const std::vector<Json>& rounds, const std::vector<J
     }
     for (auto& [r, list] : byRound) match->setAttempts(r, *player, list);
   });
+}
+
+void ResultsFixture::readyDictionary() {
+  auto& dict = app.app().dictionarySingleton();
+  dict.init(offline_, offline_);
+  std::ofstream(dict.path(), std::ios::binary) << "LATER\nCRANE\nPLANT\nMOUSE\n";
+  dict.load();
+  for (int i = 0; i < 100 && !dict.isReady(); ++i) app.nextFrame();
 }
 
 void ResultsFixture::go(const std::string& scene, game::SceneParams params) {

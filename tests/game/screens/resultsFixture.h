@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app.h"
+#include "data/dictionaryNetwork.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "network/screenLinks.h"
@@ -28,13 +29,15 @@ struct ResultsFixture {
 
   // The local player is `local` (1 or 2) of a match between players 1 and 2 in `round`.
   game::data::MatchPtr makeMatch(int local, int round, bool random = true, int next = 1,
-                                 const std::string& opponentFb = "");
+                                 const std::string& opponentFb = "", int gameid = 77);
   // Scripts the rounds answer and the attempts answers (player 1's first, then player 2's).
   void script(const std::vector<Json>& rounds, const std::vector<Json>& p1Attempts, const std::vector<Json>& p2Attempts);
   void go(const std::string& scene, game::SceneParams params = {});
   const std::string& current() { return app.app().storyboard().getCurrentSceneName(); }
   void tapCentreOf(const engine::DisplayObject& o);
   bool key(const std::string& name, const std::string& phase) { return app.rt().dispatchKey({name, phase}); }
+  // Loads a small downloaded dictionary, so that the summary finds it ready.
+  void readyDictionary();
 
   testing_support::TestApp app;
   testing_support::FakeServer server;
@@ -43,6 +46,14 @@ struct ResultsFixture {
   testing_support::FakeSocial social;
   game::data::MatchPtr match;
   int attemptsAnswered = 0;
+
+ private:
+  struct Offline : game::data::Reachability, game::data::DictionaryDownloads {
+    bool isReachable() const override { return false; }
+    bool beforeFirstPoll() const override { return true; }
+    void addListener(std::function<void()>) override {}
+    void getDictionary(const std::string&, const std::string&, std::function<void()>, std::function<void()>) override {}
+  } offline_;
 };
 
 }  // namespace results_test

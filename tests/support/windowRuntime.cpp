@@ -5,13 +5,15 @@
 namespace testing_support {
 
 std::unique_ptr<engine::Runtime> makeWindowRuntime(const std::string& dir, std::string& why,
-                                                   const std::string& resourceDir, engine::SdlBackend** backend) {
+                                                   const std::string& resourceDir, engine::SdlBackend** backend,
+                                                   const engine::DeviceProfile& profile) {
   if (!std::getenv("DISPLAY")) {
     why = "no display";
     return nullptr;
   }
   engine::RuntimeConfig cfg;
   cfg.resourceDir = resourceDir;
+  cfg.profile = profile;
   cfg.documentsDir = dir + "/documents";
   cfg.tempDir = dir + "/tmp";
   auto b = std::make_unique<engine::SdlBackend>();

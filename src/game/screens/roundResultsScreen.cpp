@@ -135,9 +135,9 @@ void RoundResultsScreen::onEnter(std::optional<int> roundToSee, bool showComplet
     }
   }
 
-  const double left = _title->contentBounds().xMin;
+  // Anchored at its left edge, which stays where it is.
   setAnchored(*_title, a.hal().format("RoundResults_Title", _roundIdx).value_or(""), engine::ReferencePoint::CenterLeft,
-              left, _title->y);
+              _title->x, _title->y);
   if (TapiInterface* tapi = a.screenLinks().links().tapi) tapi->onFunnelProgression(15);
 }
 

@@ -126,6 +126,13 @@ void SummaryScreen::build(const ScreenParams& params) {
   const VaneBounds tb = bounds("inst_titleBox");
   _title = makeText(*group_, a.hal().text("GameSummary_Title"), f.universFont, 22, f.brown, RP::CenterLeft,
                     tb.x + 0.05 * tb.w, tb.y + 0.45 * tb.h);
+  // Our fonts run wider than the game's own: the title is set smaller until it fits its box.
+  for (double size = 22; size > 14 && _title->width() > 0.9 * tb.w; size -= 1) {
+    _title->setFont(_title->options().font, size - 1);
+    _title->setReferencePoint(RP::CenterLeft);
+    _title->x = tb.x + 0.05 * tb.w;
+    _title->y = tb.y + 0.45 * tb.h;
+  }
   const VaneBounds sb = bounds("inst_buttonStore");
   auto storeGroup = engine::Group::create(group_.get());
   storeLabel_ = makeText(*storeGroup, a.hal().text("MainMenu_Store_Button"), f.hvnFontHeavy, 12, f.white, RP::Center,
@@ -201,7 +208,6 @@ void SummaryScreen::build(const ScreenParams& params) {
 void SummaryScreen::_showShare(bool flag) {
   if (auto b = _layout->element("inst_buttonShare")) b->isVisible = flag;
   shareArea_->isHitTestable = flag;
-  shareArea_->isVisible = flag;
   shareLabel_->alpha = flag ? 1 : 0;
   // With the share button on the left the action button takes the right slot.
   auto next = _layout->element("inst_buttonNext");
@@ -218,7 +224,6 @@ void SummaryScreen::_updateText(const std::string& text) { refill(*actionLabel_,
 void SummaryScreen::_roundPlayed(int round, bool flag) {
   if (auto b = _layout->button("inst_buttonRoundResult0" + std::to_string(round))) b->setEnabled(flag);
   roundAreas_[round - 1]->isHitTestable = flag;
-  roundAreas_[round - 1]->isVisible = flag;
   roundLabels_[round - 1]->alpha = flag ? 1 : 0.5;
 }
 
@@ -442,6 +447,22 @@ void SummaryScreen::showBursts(summary::OutcomeShow::Bursts side) {
   }
 }
 
+void SummaryScreen::fitCell(engine::Text& cell, int round) {
+  // A turn label must not run under the round's button: it is set smaller until it fits.
+  auto button = _layout->element("inst_buttonRoundResult0" + std::to_string(round));
+  if (!button) return;
+  const VaneBounds rb = Utils::getVaneBounds(*button);
+  const bool left = cell.referencePoint() == RP::TopLeft;
+  const double room = left ? rb.x - 2 - cell.x : cell.x - (rb.x + rb.w) - 2;
+  const RP rp = cell.referencePoint();
+  const double x = cell.x, y = cell.y;
+  cell.setFont(cell.options().font, 17);
+  for (double size = 17; size > 8 && cell.width() > room; size -= 1) cell.setFont(cell.options().font, size - 1);
+  cell.setReferencePoint(rp);
+  cell.x = x;
+  cell.y = y;
+}
+
 void SummaryScreen::updateSummaryModule() {
   App& a = app();
   Fonts& f = a.fonts();
@@ -480,6 +501,7 @@ void SummaryScreen::updateSummaryModule() {
         box->alpha = text.kind == summary::CellText::Kind::none ? 0 : 1;
       }
       refill(*cell, cellString(text));
+      fitCell(*cell, n);
       cell->toFront();
     }
   }

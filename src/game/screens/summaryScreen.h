@@ -68,6 +68,7 @@ class SummaryScreen : public BaseModule, public Screen {
   void _updateTap(Command cmd) { actionCmd_ = std::move(cmd); }
   void _updateText(const std::string& text);
   void _roundPlayed(int round, bool flag);
+  void fitCell(engine::Text& cell, int round);
   void clearBursts();
   void showBursts(summary::OutcomeShow::Bursts side);
   void failIncomplete();

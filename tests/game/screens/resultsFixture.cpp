@@ -86,13 +86,23 @@ void ResultsFixture::script(const std::vector<Json>& rounds, const std::vector<J
   });
 }
 
-void ResultsFixture::readyDictionary() {
-  auto& dict = app.app().dictionarySingleton();
-  dict.init(offline_, offline_);
+void readyDictionary(game::App& app, engine::Runtime& rt) {
+  // No network: the dictionary is read from the file put in its place.
+  struct Offline : game::data::Reachability, game::data::DictionaryDownloads {
+    bool isReachable() const override { return false; }
+    bool beforeFirstPoll() const override { return true; }
+    void addListener(std::function<void()>) override {}
+    void getDictionary(const std::string&, const std::string&, std::function<void()>, std::function<void()>) override {}
+  };
+  static Offline offline;
+  auto& dict = app.dictionarySingleton();
+  dict.init(offline, offline);
   std::ofstream(dict.path(), std::ios::binary) << "LATER\nCRANE\nPLANT\nMOUSE\n";
   dict.load();
-  for (int i = 0; i < 100 && !dict.isReady(); ++i) app.nextFrame();
+  for (int i = 0; i < 100 && !dict.isReady(); ++i) rt.step();
 }
+
+void ResultsFixture::readyDictionary() { results_test::readyDictionary(app.app(), app.rt()); }
 
 void ResultsFixture::go(const std::string& scene, game::SceneParams params) {
   game::SceneChangeOptions o;

@@ -46,14 +46,9 @@ struct ResultsFixture {
   testing_support::FakeSocial social;
   game::data::MatchPtr match;
   int attemptsAnswered = 0;
-
- private:
-  struct Offline : game::data::Reachability, game::data::DictionaryDownloads {
-    bool isReachable() const override { return false; }
-    bool beforeFirstPoll() const override { return true; }
-    void addListener(std::function<void()>) override {}
-    void getDictionary(const std::string&, const std::string&, std::function<void()>, std::function<void()>) override {}
-  } offline_;
 };
+
+// Loads a small downloaded dictionary into the app, so that the summary finds it ready.
+void readyDictionary(game::App& app, engine::Runtime& rt);
 
 }  // namespace results_test

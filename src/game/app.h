@@ -19,6 +19,7 @@ namespace game {
 
 // Modules, one class each (declared in their own headers).
 class Constants;
+class Boot;
 class Utils;
 class Fonts;
 class Variables;
@@ -82,6 +83,7 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
+  Boot& boot();
 
   // --- strings, sound effects, profiler
   Hal& hal();

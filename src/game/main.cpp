@@ -12,6 +12,7 @@
 #include "config.h"
 #include "data/dictionarySingleton.h"
 #include "plugins/nativeWrapper.h"
+#include "startup/boot.h"
 #include "startup/commandLine.h"
 #include "storyboard/storyboard.h"
 
@@ -28,21 +29,6 @@ std::string userDataDir() {
   if (xdg && *xdg) return std::string(xdg) + "/tindral";
   if (home && *home) return std::string(home) + "/.local/share/tindral";
   return "tindral-data";
-}
-
-// The lifelong background: "background" at full size scaled by 0.75, its top-left corner at
-// the visible screen's, behind every scene.
-void showBackground(game::App& app) {
-  auto factory = app.atlasManager().get("content.atlasses.pallixBackgroundSheet", true);
-  if (!factory) return;
-  auto& stage = app.rt().stage();
-  auto bg = factory->newSpriteGroup("background", false, &stage);
-  if (!bg) return;
-  bg->xScale = bg->yScale = 0.75;
-  bg->setReferencePoint(engine::ReferencePoint::TopLeft);
-  bg->x = app.rt().screen().screenOriginX;
-  bg->y = app.rt().screen().screenOriginY;
-  bg->toBack();
 }
 
 // Until the start-up sequence is there, the app opens the first-run tutorial match at once;
@@ -109,7 +95,7 @@ int main(int argc, char** argv) {
     game::App app(rt);
     rt.guarded([&] {
       app.start();
-      showBackground(app);
+      app.boot().showBackground();
       openTutorialMatch(app);
     });
     code = rt.run(cl->frames ? *cl->frames : -1);

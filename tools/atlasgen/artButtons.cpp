@@ -176,7 +176,9 @@ void tutorialCard(cairo_t* cr, Box b, bool pressed) {
 }  // namespace
 
 void addButtons(Registry& r) {
-  r["buttonBlueFacebook"] = wideWithGlyph(pal::social, glyph::letterF, pal::white);
+  // Every layout lays the "iconFacebook" sprite on this button; a glyph of its own would peek
+  // out around it.
+  r["buttonBlueFacebook"] = wide(pal::social);
   r["buttonGreen"] = wide(pal::green);
   r["buttonGrey"] = wide(pal::grey);
   r["buttonBack"] = wideWithGlyph(pal::lightBrown, glyph::arrowLeft, pal::cream);

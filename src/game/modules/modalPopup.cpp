@@ -97,4 +97,13 @@ std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::strin
   return t;
 }
 
+void addSlotLines(LayoutModule& layout, const std::string& slotName, const std::vector<std::string>& lines,
+                  const std::string& font, double size, const ColorList& color, const std::vector<double>& fractions) {
+  VaneBounds b = layout.getBounds(slotName, true);
+  for (std::size_t i = 0; i < lines.size() && i < fractions.size(); ++i) {
+    auto t = addSlotText(layout, slotName, lines[i], font, size, color, true);
+    t->y = b.y + b.h * fractions[i];
+  }
+}
+
 }  // namespace game

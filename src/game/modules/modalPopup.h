@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "closure/cmd.h"
 #include "engine/shapes.h"
@@ -71,5 +72,9 @@ class ModalPopup : public BaseModule {
 // size in which it wraps. It goes into the layout module above its half-scale group.
 std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::string& slotName, const std::string& text,
                                           const std::string& font, double size, const ColorList& color, bool centred);
+// Lines centred across a text slot, line i with its vertical centre at fractions[i] of the
+// slot's height below its top.
+void addSlotLines(LayoutModule& layout, const std::string& slotName, const std::vector<std::string>& lines,
+                  const std::string& font, double size, const ColorList& color, const std::vector<double>& fractions);
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "storyboard/sceneTable.h"
 
 #include "scenes/game.h"
+#include "scenes/loginDevId.h"
+#include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
 #include "scenes/summary.h"
+#include "scenes/tutorial.h"
 
 namespace game {
 
@@ -12,9 +15,12 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   //   {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
   static const std::map<std::string, SceneFactory> table = {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
+      {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
+      {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
       {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
+      {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},
   };
   return table;
 }

@@ -1,0 +1,31 @@
+#include "modules/facebookRandomPromptModule.h"
+
+#include "app.h"
+#include "lang/hal.h"
+#include "startup/fonts.h"
+
+namespace game {
+
+void FacebookRandomPromptModule::build(const FacebookPromptParams& params) {
+  ModalPopup::build(ModalPopupParams::of(params, layoutName));
+  App& a = app();
+  auto& f = a.fonts();
+  auto& hal = a.hal();
+  auto login = addSlotText(*layout_, "inst_textBigButton01", hal.text("PopUp_Anonymous_Login_Button"), f.hvnFontHeavy,
+                           17, f.white, true);
+  wireButton("inst_buttonBlueFacebook", login, params.fbLogInCmd);
+  auto play = addSlotText(*layout_, "inst_textBigButton02", params.playBtnText, f.hvnFontHeavy, 17, f.white, true);
+  wireButton("inst_buttonGreen", play, params.playCmd);
+  // The builder's message is not shown: this prompt has fixed texts.
+  addSlotText(*layout_, "inst_textHeader01", hal.text("PopUp_Anonymous_AutoIncentive_Title"), f.universFont, 17,
+              f.brown, false);
+  addSlotText(*layout_, "inst_textHeader02", hal.text("PopUp_Anonymous_AutoIncentive_Subtitle"), f.hvnFontBold, 17,
+              f.brown, true);
+  addSlotText(*layout_, "inst_textBrown", hal.text("PopUp_Anonymous_AutoIncentive_Message"), f.hvnFontBold, 12,
+              f.brown, true);
+  addSlotText(*layout_, "inst_textGreen01", hal.text("PopUp_Anonymous_AutoIncentive_Message2"), f.hvnFontBold, 12,
+              f.green, true);
+  curtain_->toBack();
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+// Real frames of the guest prompts, the logout warning and the no-space screen in a window
+// (under Xvfb). With TINDRAL_SHOT_DIR set, the pictures are kept there.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "modules/facebookConnectPromptModule.h"
+#include "modules/facebookLogoutPromptModule.h"
+#include "modules/facebookMTXPrompt.h"
+#include "modules/facebookRandomPromptModule.h"
+#include "startup/boot.h"
+#include "storyboard/storyboard.h"
+#include "support/pngShot.h"
+#include "support/testEngine.h"
+#include "support/windowRuntime.h"
+
+namespace {
+
+class PanelsShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    rt = testing_support::makeWindowRuntime(dir.path(), why);
+    if (!rt) GTEST_SKIP() << why;
+    app = std::make_unique<game::App>(*rt);
+    app->start();
+    app->boot().showBackground();
+    app->storyboard().init();
+  }
+  void TearDown() override {
+    app.reset();
+    rt.reset();
+  }
+  void run(double ms) {
+    const double end = rt->getTimer() + ms;
+    while (rt->getTimer() < end) rt->step();
+  }
+  void shoot(const std::string& name) {
+    const std::string path = dir.path() + "/" + name;
+    std::string error;
+    EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+    testing_support::keepShot(path);
+    testing_support::Png shot(path);
+    ASSERT_TRUE(shot.ok());
+    // Something lighter than the curtain-dimmed background stands in the middle: the panel.
+    auto c = shot.at(320, 400);
+    EXPECT_GT(c.r + c.g + c.b, 300) << name << " " << testing_support::str(c);
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<game::App> app;
+};
+
+TEST_F(PanelsShot, PromptsAndTheNoSpaceScreen) {
+  game::FacebookPromptParams p;
+  p.group = rt->stage();
+  p.message = "Log in with Facebook to play your friends.";
+  p.playBtnText = "NEW GAME";
+  game::FacebookLogoutPromptParams l;
+  l.group = rt->stage();
+  std::vector<std::pair<std::shared_ptr<game::ModalPopup>, std::string>> prompts = {
+      {game::FacebookConnectPromptModule::create(p), "prompt-connect.png"},
+      {game::FacebookRandomPromptModule::create(p), "prompt-incentive.png"},
+      {game::FacebookMTXPrompt::create(p), "prompt-purchase.png"},
+      {game::FacebookLogoutPromptModule::create(l), "prompt-logout.png"},
+  };
+  for (auto& [prompt, name] : prompts) prompt->hide();
+  run(50);
+  for (auto& [prompt, name] : prompts) {
+    prompt->show();
+    run(50);
+    shoot(name);
+    prompt->hide();
+    run(50);
+  }
+  game::SceneChangeOptions o;
+  o.effect = "instant";
+  app->storyboard().gotoScene("scenes.noSpace", o);
+  run(100);
+  shoot("no-space.png");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "lang/hal.h"
 #include "modules/moduleText.h"
 #include "spriteVane/atlasManager.h"
+#include "startup/constants.h"
 #include "startup/fonts.h"
 #include "startup/utils.h"
 
@@ -57,14 +58,21 @@ void RoundResultsScroller::build(const Params& params) {
                                     a.rt().files().path(Utils::moduleFile(rowLayoutName, ".json"), engine::BaseDir::resource),
                                     &error);
   if (!rowLayout_) a.utils().printError("Layout piece " + std::string(rowLayoutName) + " cannot be read: " + error);
-  list_ = engine::Group::create(group_.get());
-  list_->y = a.rt().screen().screenOriginY + top;
+  // From 110 units below the visible screen's top edge to 50 units above its bottom edge.
+  engine::TableView::Options o;
+  o.left = 0;
+  o.top = a.rt().screen().screenOriginY + top;
+  o.width = engine::ScreenMetrics::contentWidth;
+  o.height = a.utils().getFullscreenHeight() - top - bottom;
+  o.hideBackground = true;
+  o.maxVelocity = a.constants().scrollMaxSpeed;
+  o.friction = a.constants().scrollFriction;
+  _tableView = engine::TableView::create(a.rt(), o, group_.get());
 }
 
 void RoundResultsScroller::clear() {
   rows_.clear();
-  if (list_)
-    while (list_->numChildren() > 0) list_->child(list_->numChildren() - 1)->removeSelf();
+  if (_tableView) _tableView->deleteAllRows();
 }
 
 bool RoundResultsScroller::sideShown(const RoundWordResult& row, int side) const {
@@ -83,19 +91,24 @@ void RoundResultsScroller::generateTableView(const RoundResults& results) {
   }
   for (const auto& row : results.rows)
     if (sideShown(row, 0) || sideShown(row, 1)) rows_.push_back(row);
-  layoutRows();
-}
-
-void RoundResultsScroller::layoutRows() {
+  if (!_tableView) return;
+  std::weak_ptr<BaseModule> weak = weak_from_this();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    auto view = engine::Group::create(list_.get());
-    view->y = static_cast<double>(i) * rowHeight;
-    drawRow(*view, rows_[i]);
+    engine::TableRowSpec spec;
+    spec.height = rowHeight;
+    spec.rowColor = {0, 0, 0, 0};
+    spec.lineColor = {0, 0, 0, 0};
+    spec.id = static_cast<int>(i) + 1;
+    spec.onRender = [weak, i](engine::TableRenderEvent& e) {
+      auto self = std::static_pointer_cast<RoundResultsScroller>(weak.lock());
+      if (self && i < self->rows_.size() && e.view) self->drawRow(*e.view, self->rows_[i]);
+    };
+    _tableView->insertRow(std::move(spec));
   }
 }
 
 void RoundResultsScroller::update(const RoundResults& results) {
-  if (list_) list_->y = app().rt().screen().screenOriginY + top;
+  if (_tableView) _tableView->scrollToY(0);
   generateTableView(results);
 }
 
@@ -191,8 +204,8 @@ void RoundResultsScroller::drawRow(engine::Group& view, const RoundWordResult& r
 void RoundResultsScroller::removeSelf() {
   BaseModule::removeSelf();
   clear();
-  if (list_) list_->removeSelf();
-  list_.reset();
+  if (_tableView) _tableView->removeSelf();
+  _tableView.reset();
   roundIdx_ = 0;
 }
 

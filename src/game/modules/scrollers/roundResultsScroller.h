@@ -4,6 +4,7 @@
 
 #include "data/matchData.h"
 #include "engine/group.h"
+#include "engine/widgets/tableView.h"
 #include "modules/baseModule.h"
 #include "modules/layoutFile.h"
 #include "screens/buildRoundResults.h"
@@ -13,7 +14,7 @@ namespace game {
 // The list of the round results screen: one row per hunted word with player 1's outcome on
 // the left, the word's letters in the middle and player 2's outcome on the right. A side
 // shows only once that player has finished the round. Rows are drawn from the row layout,
-// which is read once per list.
+// which is read once per list; the table view draws a row only while it is near the view.
 class RoundResultsScroller : public BaseModule {
  public:
   static constexpr const char* rowLayoutName = "content.layouts.endGameStats";
@@ -34,6 +35,7 @@ class RoundResultsScroller : public BaseModule {
   void removeSelf() override;
 
   int roundIdx() const { return roundIdx_; }
+  const engine::TableViewPtr& tableView() const { return _tableView; }
   // The word rows that have a list row, in order.
   const std::vector<RoundWordResult>& rows() const { return rows_; }
   // Draws word row `row` into `view` (as the list does whenever it shows that row).
@@ -47,9 +49,8 @@ class RoundResultsScroller : public BaseModule {
   void build(const Params& params);
 
  private:
-  void layoutRows();
   std::shared_ptr<LayoutFile> rowLayout_;
-  engine::GroupPtr list_;
+  engine::TableViewPtr _tableView;
   std::vector<RoundWordResult> rows_;
   int roundIdx_ = 0;
   bool p1Finished_ = false, p2Finished_ = false;

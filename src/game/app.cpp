@@ -8,9 +8,12 @@
 #include "network/activityIndicatorManager.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
+#include "state/gameStateModule.h"
 
 namespace game {
 
@@ -61,8 +64,14 @@ void App::start() {
   // volume keys to the audio module, which handles them from its loading on).
   storyboard();
   audio();
+  // Loading the notification controller loads the platform SDK bridge.
+  tovaWrapper().load();
   notificationController().init();
   nativeWrapper().init();
+  tapi().init();
+  GameStateModule::Links links = gameState().links();
+  links.tapi = &tapi();
+  gameState().link(links);
   hal().init();
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
 }

@@ -13,6 +13,7 @@
 
 namespace sdk {
 class NativeExtension;
+class PlatformSdk;
 }
 
 namespace game {
@@ -34,6 +35,11 @@ class Storyboard;
 class AtlasManager;
 class GameStateModule;
 class ScreenLinks;
+class SecretMask;
+class TovaWrapper;
+class TovaCallbacks;
+class Tapi;
+class TelemetrySpool;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -47,6 +53,9 @@ struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
   // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::NativeExtension>(engine::Runtime&)> makeNativeExtension;
+  // Makes the platform SDK (the native shell's handler on Android, the native module
+  // elsewhere); returning nullptr runs the app without it. Unset: the stand-in of src/sdk.
+  std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
 };
 
 // The game's one object per process: it holds the engine and every game module. Modules are
@@ -83,6 +92,7 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
+  SecretMask& secretMask();
   Boot& boot();
 
   // --- strings, sound effects, profiler
@@ -113,6 +123,10 @@ class App {
   // --- online services (network/, plugins/, store/, discovery/)
   // The services the round results and the summary call, as the online layer links them.
   ScreenLinks& screenLinks();
+  TovaWrapper& tovaWrapper();
+  TovaCallbacks& tovaCallbacks();
+  Tapi& tapi();
+  TelemetrySpool& telemetrySpool();
 
   // The module of type M, made on first use.
   template <class M>

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -52,7 +53,12 @@ class RequestsInterface {
   virtual void getPlayerProfile(Callback cb, FailCallback fail = {}) = 0;
   // Creates a friend match of the player against `opponent`, makes it the active match and
   // adds it to the active list.
-  virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb) = 0;
+  // A facade that does not offer it (a turn-only fake) raises std::logic_error.
+  virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb);
 };
+
+inline void RequestsInterface::newMatchAutoJoin(const data::PlayerPtr&, const data::PlayerPtr&, Callback) {
+  throw std::logic_error("newMatchAutoJoin is not offered by this request facade");
+}
 
 }  // namespace game

@@ -55,6 +55,12 @@ class RequestsInterface {
   // adds it to the active list.
   // A facade that does not offer it (a turn-only fake) raises std::logic_error.
   virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb);
+  // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
+  // answer's body. A facade that does not serve it never answers.
+  virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {
+    (void)cb;
+    (void)fail;
+  }
 };
 
 inline void RequestsInterface::newMatchAutoJoin(const data::PlayerPtr&, const data::PlayerPtr&, Callback) {

@@ -10,6 +10,7 @@
 #include "plugins/nativeWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
+#include "startup/responder.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -51,8 +52,9 @@ void App::moduleError(const char* what, std::type_index t) const {
 void App::start() {
   if (started_) return;
   started_ = true;
-  // The global modules, in the start-up order (the responder and the network utilities
-  // join here once they exist).
+  // The global modules, in the start-up order (the network utilities join here before the
+  // busy indicator once they exist).
+  responder();
   constants();
   utils();
   fonts();
@@ -64,6 +66,8 @@ void App::start() {
   notificationController().init();
   nativeWrapper().init();
   hal().init();
+  // Log lines reach a pipe or a file whole and at once.
+  if (!constants().windows) std::setvbuf(stdout, nullptr, _IOLBF, 0);
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
 }
 

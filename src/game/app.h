@@ -20,6 +20,8 @@ namespace game {
 // Modules, one class each (declared in their own headers).
 class Constants;
 class Boot;
+class BootLinks;
+class Responder;
 class Utils;
 class Fonts;
 class Variables;
@@ -83,6 +85,9 @@ class App {
   Variables& variables();
   Settings& settings();
   Boot& boot();
+  // The online services and the platform SDK as the start-up sequence sees them.
+  BootLinks& bootLinks();
+  Responder& responder();
 
   // --- strings, sound effects, profiler
   Hal& hal();

@@ -8,13 +8,10 @@
 #include "engine/backendFactory.h"
 #include "engine/runtime.h"
 #include "app.h"
-#include "spriteVane/atlasManager.h"
 #include "config.h"
-#include "data/dictionarySingleton.h"
-#include "plugins/nativeWrapper.h"
 #include "startup/boot.h"
+#include "startup/responder.h"
 #include "startup/commandLine.h"
-#include "storyboard/storyboard.h"
 
 namespace {
 
@@ -29,19 +26,6 @@ std::string userDataDir() {
   if (xdg && *xdg) return std::string(xdg) + "/tindral";
   if (home && *home) return std::string(home) + "/.local/share/tindral";
   return "tindral-data";
-}
-
-// Until the start-up sequence is there, the app opens the first-run tutorial match at once;
-// the end of the match and its quit button close the app.
-void openTutorialMatch(game::App& app) {
-  app.dictionarySingleton().loadTutorialDictionary();
-  auto& board = app.storyboard();
-  board.init();
-  game::SceneChangeOptions o;
-  o.params.isTutorialMatch = true;
-  o.params.exitSceneCmd = [&app] { app.nativeWrapper().exit(); };
-  o.params.tutorialQuitFunction = [&app] { app.nativeWrapper().exit(); };
-  board.gotoScene("scenes.game", o);
 }
 
 }  // namespace
@@ -95,8 +79,9 @@ int main(int argc, char** argv) {
     game::App app(rt);
     rt.guarded([&] {
       app.start();
-      app.boot().showBackground();
-      openTutorialMatch(app);
+      app.boot().boot();
+      // The desktop shell's launch message, on the first frame: after the platform SDK's start.
+      rt.performWithDelay(0, [&app] { app.responder().write("launch", engine::Json::object()); });
     });
     code = rt.run(cl->frames ? *cl->frames : -1);
     if (!cl->screenshot.empty()) {

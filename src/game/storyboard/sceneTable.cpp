@@ -1,7 +1,10 @@
 #include "storyboard/sceneTable.h"
 
 #include "scenes/game.h"
+#include "scenes/login.h"
 #include "scenes/loginDevId.h"
+#include "scenes/mainMenuPlaceholder.h"
+#include "scenes/noConnection.h"
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/tutorial.h"
@@ -13,7 +16,11 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   //   {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
   static const std::map<std::string, SceneFactory> table = {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
+      {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
       {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
+      // Until the lobby lands.
+      {"scenes.mainMenu", [](App& a) { return std::make_shared<MainMenuPlaceholderScene>(a); }},
+      {"scenes.noConnection", [](App& a) { return std::make_shared<NoConnectionScene>(a); }},
       {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},

@@ -28,6 +28,18 @@ struct Bounds {
   }
 };
 
+// The common part of two bounds; empty when they do not overlap.
+inline Bounds intersect(const Bounds& a, const Bounds& b) {
+  Bounds out;
+  if (a.empty || b.empty) return out;
+  double x0 = std::max(a.xMin, b.xMin), y0 = std::max(a.yMin, b.yMin);
+  double x1 = std::min(a.xMax, b.xMax), y1 = std::min(a.yMax, b.yMax);
+  if (x1 <= x0 || y1 <= y0) return out;
+  out.add(Point{x0, y0});
+  out.add(Point{x1, y1});
+  return out;
+}
+
 // 2D affine transform: [a c tx; b d ty].
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -22,6 +22,7 @@ Bounds Group::localBounds() const {
     b.add(t.apply({cb.xMin, cb.yMax}));
     b.add(t.apply({cb.xMax, cb.yMax}));
   }
+  if (clip) return intersect(b, *clip);
   return b;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/displayObject.h"
@@ -27,6 +28,13 @@ class Group : public DisplayObject {
   int indexOf(const DisplayObject* child) const;
   // Detaches a child without marking it removed (used when moving objects between groups).
   void detach(DisplayObject* child);
+
+  // A rectangle in the group's own coordinates outside which its children are neither drawn
+  // nor touched (a scrolling list's viewport). Under rotation the clip is the rectangle's
+  // axis-aligned bounds on screen. The group's bounds are cut to it.
+  std::optional<Bounds> clip;
+  // Is the point, in the group's own coordinates, inside the clip (always, without one)?
+  bool clipContains(Point local) const { return !clip || clip->contains(local); }
 
  protected:
   friend class DisplayObject;

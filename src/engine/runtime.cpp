@@ -154,7 +154,9 @@ void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, const Affine& paren
   if (!shown && !o->isHitTestable) return;
   Affine t = parent * o->localTransform();
   if (o->kind() == DisplayObject::Kind::Group) {
-    const auto& kids = static_cast<const Group&>(*o).children();  // no listener runs here
+    const auto& g = static_cast<const Group&>(*o);
+    if (g.clip && (!t.invertible() || !g.clipContains(t.inverse().apply(p)))) return;
+    const auto& kids = g.children();  // no listener runs here
     std::size_t before = out.size();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollect(*it, p, t, out);
     if (out.size() > before) out.push_back(o);
@@ -172,8 +174,37 @@ std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) const {
 }
 
 void Runtime::setFocus(const DisplayObjectPtr& obj, int touchId) {
-  if (obj) focus_[touchId] = obj;
-  else focus_.erase(touchId);
+  if (!obj) {
+    focus_.erase(touchId);
+    return;
+  }
+  auto previous = focus(touchId);
+  focus_.erase(touchId);
+  if (previous && previous != obj) {
+    // The holder losing the touch hears it end, so nothing stays pressed. It may release the
+    // focus while it handles that; the new holder takes it afterwards.
+    Point start = touchStart_.count(touchId) ? touchStart_[touchId] : Point{};
+    Point last = touchLast_.count(touchId) ? touchLast_[touchId] : start;
+    TouchEvent e;
+    e.phase = TouchPhase::cancelled;
+    e.x = last.x;
+    e.y = last.y;
+    e.xStart = start.x;
+    e.yStart = start.y;
+    e.id = touchId;
+    guarded([&] { previous->dispatchTouch(e); });
+  }
+  if (!obj->isRemoved()) focus_[touchId] = obj;
+}
+
+bool Runtime::isTouchFocusWithin(const DisplayObject& root) const {
+  for (const auto& [id, weak] : focus_) {
+    auto o = weak.lock();
+    if (!o || o->isRemoved()) continue;
+    for (const DisplayObject* p = o.get(); p; p = p->parent())
+      if (p == &root) return true;
+  }
+  return false;
 }
 
 DisplayObjectPtr Runtime::focus(int touchId) const {
@@ -185,8 +216,23 @@ DisplayObjectPtr Runtime::focus(int touchId) const {
 
 void Runtime::injectTouch(int id, TouchPhase phase, double x, double y) {
   if (native_.currentAlert()) return;  // native alerts are modal
+  // The busy indicator is modal too: a touch that begins under it is swallowed to its end,
+  // as the window's overlay does; a touch already under way goes on.
+  bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
+  if (phase == TouchPhase::began && native_.activityIndicator()) {
+    swallowed_.insert(id);
+    return;
+  }
+  if (swallowed_.count(id)) {
+    if (phase == TouchPhase::began || ends) swallowed_.erase(id);
+    if (phase != TouchPhase::began) return;
+  }
   guarded([&] {
-    if (phase == TouchPhase::began) touchStart_[id] = {x, y};
+    if (phase == TouchPhase::began) {
+      touchStart_[id] = {x, y};
+      noTap_.erase(id);
+    }
+    touchLast_[id] = {x, y};
     Point start = touchStart_.count(id) ? touchStart_[id] : Point{x, y};
     TouchEvent e;
     e.phase = phase;
@@ -203,10 +249,12 @@ void Runtime::injectTouch(int id, TouchPhase phase, double x, double y) {
         if (o->dispatchTouch(e)) break;
       }
     }
-    if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
+    if (ends) {
       focus_.erase(id);
       touchStart_.erase(id);
-      if (phase == TouchPhase::ended && std::hypot(x - start.x, y - start.y) <= kTapSlop) {
+      touchLast_.erase(id);
+      bool tapAllowed = noTap_.erase(id) == 0;
+      if (phase == TouchPhase::ended && tapAllowed && std::hypot(x - start.x, y - start.y) <= kTapSlop) {
         TapEvent t{x, y, 1, {}};
         bool taken = false;
         for (auto& o : hitTest(x, y)) {

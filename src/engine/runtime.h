@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,15 @@ class Runtime {
 
   // --- input (content coordinates)
   void injectTouch(int id, TouchPhase phase, double x, double y);
-  // Sends every later event of touch `id` to `obj` alone; nullptr releases it.
+  // Sends every later event of touch `id` to `obj` alone; nullptr releases it. When `obj`
+  // takes the touch from another holder (a list taking over a button's touch), that holder
+  // first gets a "cancelled" event at the touch's last point.
   void setFocus(const DisplayObjectPtr& obj, int touchId = 0);
   DisplayObjectPtr focus(int touchId = 0) const;
+  // Does any touch focus lie on `root` or inside its subtree?
+  bool isTouchFocusWithin(const DisplayObject& root) const;
+  // The end of touch `id`, under way, makes no tap (a list scrolled by it, say).
+  void suppressTap(int touchId) { noTap_.insert(touchId); }
   // Objects under a content point, front to back, as input would visit them.
   std::vector<DisplayObjectPtr> hitTest(double x, double y) const;
 
@@ -157,6 +164,9 @@ class Runtime {
   std::vector<std::function<void()>> posted_;
   std::map<int, std::weak_ptr<DisplayObject>> focus_;
   std::map<int, Point> touchStart_;
+  std::map<int, Point> touchLast_;
+  std::set<int> noTap_;      // touches whose end makes no tap
+  std::set<int> swallowed_;  // touches begun under the busy indicator
   std::function<void(const std::string&)> crashHook_;
   net::HttpClient* http_ = nullptr;
 };

@@ -127,4 +127,78 @@ TEST(Input, NativeAlertIsModal) {
   EXPECT_EQ(s.log.size(), 1u);
 }
 
+TEST(Input, TakingTheFocusFromAnotherObjectCancelsItsTouch) {
+  Scene s;
+  s.front->addTouchListener([&](engine::TouchEvent& e) {
+    s.log.push_back(std::string("front:") + engine::touchPhaseName(e.phase));
+    if (e.phase == TouchPhase::began) s.te.rt().setFocus(s.front, e.id);
+    // A holder that releases the focus while it hears the cancel must not undo the hand-over.
+    if (e.phase == TouchPhase::cancelled) s.te.rt().setFocus(nullptr, e.id);
+    return true;
+  });
+  s.listen(s.back, true);
+  s.te.touch(TouchPhase::began, 160, 160);
+  s.te.touch(TouchPhase::moved, 150, 140);
+  s.te.rt().setFocus(s.back, 0);  // the back takes the touch over
+  s.te.touch(TouchPhase::moved, 140, 130);
+  s.te.touch(TouchPhase::ended, 140, 130);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"front:began", "front:moved", "front:cancelled", "back:moved",
+                                             "back:ended"}));
+  s.te.rt().setFocus(s.back, 0);  // no touch under way: no cancel for anyone
+  EXPECT_EQ(s.log.size(), 5u);
+}
+
+TEST(Input, ASuppressedTapIsNotDelivered) {
+  Scene s;
+  int taps = 0;
+  s.front->addTapListener([&](engine::TapEvent&) { ++taps; return true; });
+  s.te.touch(TouchPhase::began, 160, 160);
+  s.te.rt().suppressTap(0);
+  s.te.touch(TouchPhase::ended, 160, 160);
+  EXPECT_EQ(taps, 0);
+  s.te.tap(160, 160);
+  EXPECT_EQ(taps, 1) << "only for the touch that was under way";
+}
+
+TEST(Input, TheBusyIndicatorSwallowsNewTouchesToTheirEnd) {
+  Scene s;
+  s.listen(s.front, true);
+  s.te.touch(TouchPhase::began, 160, 160);  // under way before the indicator shows
+  s.te.rt().native().setActivityIndicator(true);
+  s.te.touch(TouchPhase::moved, 161, 161);
+  s.te.touch(TouchPhase::ended, 161, 161);
+  s.te.touch(TouchPhase::began, 160, 160);  // swallowed ...
+  s.te.rt().native().setActivityIndicator(false);
+  s.te.touch(TouchPhase::moved, 161, 161);  // ... to its end
+  s.te.touch(TouchPhase::ended, 161, 161);
+  s.te.touch(TouchPhase::began, 160, 160);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"front:began", "front:moved", "front:ended", "front:began"}));
+}
+
+TEST(Input, AClippedGroupTakesNoTouchOutsideItsClip) {
+  Scene s;
+  s.listen(s.front, true);
+  s.listen(s.middle, true);
+  s.listen(s.back, true);
+  engine::Bounds clip;
+  clip.add(engine::Point{0, 0});
+  clip.add(engine::Point{120, 120});
+  s.group->clip = clip;
+  s.group->x = 10;  // the clip moves with the group
+  struct Case {
+    double x, y;
+    const char* taker;
+  };
+  // In content units the clip spans 10..130; middle reaches 160 and front 185.
+  const Case cases[] = {{100, 100, "front"}, {140, 140, ""}, {140, 70, ""}, {125, 70, "middle"}, {15, 50, "back"}};
+  for (const auto& c : cases) {
+    s.log.clear();
+    s.te.touch(TouchPhase::began, c.x, c.y);
+    s.te.touch(TouchPhase::cancelled, c.x, c.y);
+    std::string want = *c.taker ? std::string(c.taker) + ":began" : "";
+    EXPECT_EQ(s.log.empty() ? "" : s.log.front(), want) << c.x << "," << c.y;
+  }
+  EXPECT_DOUBLE_EQ(s.group->width(), 120) << "the group's bounds are cut to the clip";
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
 
+#include <ctime>
+#include <filesystem>
 #include <stdexcept>
+
+#include "devserver/secrets.h"
 
 namespace devserver {
 
@@ -48,7 +52,7 @@ X509Ptr makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP
   if (!bn || !BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()))) fail("serial not set");
   BN_free(bn);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 30L * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 825L * 24 * 3600);  // kept across restarts
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tindral dev server"), -1, -1, 0);
@@ -70,7 +74,70 @@ X509Ptr makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP
   return cert;
 }
 
+std::string pemOf(int (*write)(BIO*, void*), void* object) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (!bio || write(bio, object) != 1) {
+    BIO_free(bio);
+    fail("certificate not encoded");
+  }
+  char* data = nullptr;
+  long n = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<std::size_t>(n));
+  BIO_free(bio);
+  return pem;
+}
+
+int writeCert(BIO* b, void* x) { return PEM_write_bio_X509(b, static_cast<X509*>(x)); }
+int writeKey(BIO* b, void* k) {
+  return PEM_write_bio_PrivateKey(b, static_cast<EVP_PKEY*>(k), nullptr, nullptr, 0, nullptr, nullptr);
+}
+
+BIO* openRead(const std::string& path) { return std::filesystem::exists(path) ? BIO_new_file(path.c_str(), "r") : nullptr; }
+
+X509Ptr readCert(const std::string& path) {
+  BIO* b = openRead(path);
+  X509Ptr c(b ? PEM_read_bio_X509(b, nullptr, nullptr, nullptr) : nullptr);
+  BIO_free(b);
+  return c;
+}
+
+KeyPtr readKey(const std::string& path) {
+  BIO* b = openRead(path);
+  KeyPtr k(b ? PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr) : nullptr);
+  BIO_free(b);
+  return k;
+}
+
+// Valid for at least another day.
+bool fresh(X509* cert) {
+  std::time_t soon = std::time(nullptr) + 24 * 3600;
+  return X509_cmp_time(X509_get0_notAfter(cert), &soon) > 0;
+}
+
 }  // namespace
+
+Certificates Certificates::loadOrMake(const std::string& dir) {
+  auto at = [&](const char* name) { return (std::filesystem::path(dir) / name).string(); };
+  Certificates c;
+  c.ca = readCert(at("ca.pem"));
+  c.caKey = readKey(at("ca-key.pem"));
+  if (!c.ca || !c.caKey || !fresh(c.ca.get()) || X509_check_private_key(c.ca.get(), c.caKey.get()) != 1) {
+    c = make();
+  } else {
+    c.server = readCert(at("server.pem"));
+    c.serverKey = readKey(at("server-key.pem"));
+    if (c.server && c.serverKey && fresh(c.server.get()) && X509_verify(c.server.get(), c.caKey.get()) == 1 &&
+        X509_check_private_key(c.server.get(), c.serverKey.get()) == 1)
+      return c;
+    c.serverKey = makeKey();
+    c.server = makeCertificate(c.serverKey.get(), "127.0.0.1", c.ca.get(), c.caKey.get());
+  }
+  writeFileAtomically(at("ca-key.pem"), pemOf(writeKey, c.caKey.get()), true);
+  writeFileAtomically(at("server-key.pem"), pemOf(writeKey, c.serverKey.get()), true);
+  writeFileAtomically(at("server.pem"), pemOf(writeCert, c.server.get()), false);
+  writeFileAtomically(at("ca.pem"), c.caPem(), false);
+  return c;
+}
 
 Certificates Certificates::make() {
   Certificates c;

@@ -26,6 +26,10 @@ struct Certificates {
 
   // Makes fresh keys and certificates; throws std::runtime_error when OpenSSL fails.
   static Certificates make();
+  // The certificates kept in `dir` (ca.pem, ca-key.pem, server.pem, server-key.pem), made and
+  // written there when missing or about to expire, so that clients keep trusting a restarted
+  // server. The keys are written with mode 0600.
+  static Certificates loadOrMake(const std::string& dir);
   std::string caPem() const;
 };
 

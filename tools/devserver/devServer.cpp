@@ -35,17 +35,6 @@ bool isServerAddedHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-void writeFileAtomic(const fs::path& path, const std::string& data) {
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << data;
-    if (!out.flush()) throw std::runtime_error("devserver: cannot write " + tmp.string());
-  }
-  fs::rename(tmp, path);
-}
-
 std::optional<std::string> readWhole(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
@@ -95,14 +84,22 @@ struct DevServer::Impl {
   std::vector<Route> routes;
   std::map<std::string, Fault> faults;
   std::vector<Request> log;
+  RequestClassifier classify;
+  AnswerObserver observe;
 
   std::mutex stopMutex;
   std::condition_variable stopCv;
   bool stopping = false;
 
-  std::optional<Fault> takeFault(const std::string& path) {
+  std::optional<Fault> takeFault(const Request& r) {
+    const std::string& path = r.path;
     std::lock_guard lock(mutex);
-    auto it = faults.find(path);
+    auto it = faults.end();
+    if (classify) {
+      std::string type = classify(r);
+      if (!type.empty()) it = faults.find(type);
+    }
+    if (it == faults.end()) it = faults.find(path);
     if (it == faults.end()) {
       // The longest prefix entry that covers the path.
       std::size_t best = 0;
@@ -180,16 +177,26 @@ struct DevServer::Impl {
     }
 
     Response out;
-    std::optional<Fault> fault = takeFault(r.path);
+    std::optional<Fault> fault = takeFault(r);
     if (fault && fault->delayMs > 0) pause(fault->delayMs);
     if (fault && fault->status) {
       out.status = *fault->status;
       out.body = "Injected fault " + std::to_string(*fault->status);
     } else if (fault && fault->emptyBody) {
       out.status = 200;
-    } else {
+    } else if (!(fault && fault->dropConnection)) {
       dispatch(r, out);
     }
+    if (fault && fault->lose) {
+      pause(fault->holdMs);
+      fault->dropConnection = true;
+    }
+    AnswerObserver observer;
+    {
+      std::lock_guard lock(mutex);
+      observer = observe;
+    }
+    if (observer) observer(r, fault && fault->dropConnection ? 0 : out.status);
 
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k.c_str(), v);
@@ -217,8 +224,7 @@ void DevServer::start() {
   if (s.server) throw std::runtime_error("devserver: already started");
   if (s.options.stateDir.empty()) throw std::runtime_error("devserver: no state directory");
   fs::create_directories(s.options.stateDir);
-  Certificates certs = Certificates::make();
-  writeFileAtomic(fs::path(s.options.stateDir) / "ca.pem", certs.caPem());
+  Certificates certs = Certificates::loadOrMake(s.options.stateDir);
 
   auto server = std::make_unique<httplib::SSLServer>(certs.server.get(), certs.serverKey.get());
   if (!server->is_valid()) throw std::runtime_error("devserver: TLS setup failed");
@@ -305,6 +311,16 @@ void DevServer::setFault(const std::string& path, Fault fault) {
 void DevServer::clearFault(const std::string& path) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.erase(path);
+}
+
+void DevServer::setClassifier(RequestClassifier classify) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->classify = std::move(classify);
+}
+
+void DevServer::setAnswerObserver(AnswerObserver observe) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->observe = std::move(observe);
 }
 
 void DevServer::clearFaults() {

@@ -41,21 +41,31 @@ struct Response {
 
 using Handler = std::function<void(const Request&, Response&)>;
 
-// A fault injected for the requests to one path. Its parts combine: the delay comes first,
-// then a status or an empty answer replaces the route's, and a drop cuts whatever answer
-// results in the middle of its body.
+// A fault injected for the requests to one path or of one request type. Its parts combine:
+// the delay comes first, then a status or an empty answer replaces the route's, and a drop
+// cuts the connection in the middle of an answer before the route ran (nothing is applied).
+// A lost answer is the route's own, applied, then held for `holdMs` and cut the same way:
+// the client times out on a request that took effect.
 struct Fault {
   int delayMs = 0;
   std::optional<int> status;    // answer with this status (500, 825, ...) instead
   bool emptyBody = false;       // answer 200 with an empty body instead
-  bool dropConnection = false;  // announce the whole body, send half of it, then close
+  bool dropConnection = false;  // announce a body, send half of it, then close
+  bool lose = false;            // run the route, then hold its answer and cut it
+  int holdMs = 60000;
   int times = -1;               // how many requests it hits; 0 or less: until cleared
 
   static Fault withStatus(int s) { Fault f; f.status = s; return f; }
   static Fault empty() { Fault f; f.emptyBody = true; return f; }
   static Fault delay(int ms) { Fault f; f.delayMs = ms; return f; }
   static Fault drop() { Fault f; f.dropConnection = true; return f; }
+  static Fault lost(int holdMs) { Fault f; f.lose = true; f.holdMs = holdMs; return f; }
 };
+
+// Names the request type of a request ("1719"), or "" for none; faults can be set per type.
+using RequestClassifier = std::function<std::string(const Request&)>;
+// Sees every request once it is answered (for the request log line).
+using AnswerObserver = std::function<void(const Request&, int status)>;
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -89,10 +99,14 @@ class DevServer {
   // Paths no route takes are served from the content directory (GET and HEAD), else 404.
   void route(const std::string& method, const std::string& pattern, Handler handler);
 
-  // `path` is an exact path, or a prefix when it ends with '*'. An exact entry wins.
+  // `path` is an exact path, or a prefix when it ends with '*'. An exact entry wins. A key
+  // that is not a path ("1719") names a request type of the classifier; it wins over paths.
   void setFault(const std::string& path, Fault fault);
   void clearFault(const std::string& path);
   void clearFaults();
+
+  void setClassifier(RequestClassifier classify);
+  void setAnswerObserver(AnswerObserver observe);
 
   std::vector<Request> requests() const;
   // The logged requests to one path.

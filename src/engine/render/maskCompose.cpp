@@ -30,17 +30,6 @@ MaskPlacement maskPlacement(const DisplayObject& o, const Mask& m, int maskW, in
   return p;
 }
 
-Bounds intersect(const Bounds& a, const Bounds& b) {
-  Bounds out;
-  if (a.empty || b.empty) return out;
-  double x0 = std::max(a.xMin, b.xMin), y0 = std::max(a.yMin, b.yMin);
-  double x1 = std::min(a.xMax, b.xMax), y1 = std::min(a.yMax, b.yMax);
-  if (x1 <= x0 || y1 <= y0) return out;
-  out.add(Point{x0, y0});
-  out.add(Point{x1, y1});
-  return out;
-}
-
 std::uint64_t hashMix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h;
@@ -67,8 +56,10 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
   }
   switch (o.kind()) {
     case DisplayObject::Kind::Group: {
-      const auto& kids = static_cast<const Group&>(o).children();
+      const auto& g = static_cast<const Group&>(o);
+      const auto& kids = g.children();
       h = hashMix(h, kids.size());
+      if (g.clip) h = hashMix(h, {g.clip->xMin, g.clip->yMin, g.clip->xMax, g.clip->yMax});
       for (const auto& k : kids) h = hashMix(h, nodeHash(*k, false));
       break;
     }

@@ -19,8 +19,6 @@ struct MaskPlacement {
 };
 MaskPlacement maskPlacement(const DisplayObject& o, const Mask& m, int maskW, int maskH);
 
-Bounds intersect(const Bounds& a, const Bounds& b);
-
 // A hash of everything that decides how the subtree of `o` looks in o's own coordinates
 // (o's own place and alpha excluded): a masked object is composed again only when it changes.
 std::uint64_t subtreeSignature(const DisplayObject& o);

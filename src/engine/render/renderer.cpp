@@ -113,13 +113,42 @@ void Renderer::drawNode(const DisplayObject& o, const Affine& parent, double alp
 
 void Renderer::drawContent(const DisplayObject& o, const Affine& t, double alpha) {
   switch (o.kind()) {
-    case DisplayObject::Kind::Group:
-      for (const auto& c : static_cast<const Group&>(o).children()) drawNode(*c, t, alpha);
+    case DisplayObject::Kind::Group: {
+      const auto& g = static_cast<const Group&>(o);
+      if (g.clip) {
+        drawClipped(g, t, alpha);
+        break;
+      }
+      for (const auto& c : g.children()) drawNode(*c, t, alpha);
       break;
+    }
     case DisplayObject::Kind::Rect: drawRect(static_cast<const Rect&>(o), t, alpha); break;
     case DisplayObject::Kind::Image: drawImage(static_cast<const Image&>(o), t, alpha); break;
     case DisplayObject::Kind::Text: drawText(static_cast<const Text&>(o), t, alpha); break;
   }
+}
+
+void Renderer::drawClipped(const Group& g, const Affine& t, double alpha) {
+  // The clip's corners in output pixels (t already ends in the view or a mask's target).
+  const Bounds& c = *g.clip;
+  Bounds px;
+  for (Point p : {Point{c.xMin, c.yMin}, Point{c.xMax, c.yMin}, Point{c.xMin, c.yMax}, Point{c.xMax, c.yMax}})
+    px.add(t.apply(p));
+  SDL_Rect r{static_cast<int>(std::lround(px.xMin)), static_cast<int>(std::lround(px.yMin)), 0, 0};
+  r.w = static_cast<int>(std::lround(px.xMax)) - r.x;
+  r.h = static_cast<int>(std::lround(px.yMax)) - r.y;
+  SDL_Rect outer;
+  bool wasClipped = SDL_RenderIsClipEnabled(sdl_) == SDL_TRUE;
+  if (wasClipped) {
+    SDL_RenderGetClipRect(sdl_, &outer);
+    SDL_Rect both;
+    if (SDL_IntersectRect(&outer, &r, &both) != SDL_TRUE) return;  // nothing of it shows
+    r = both;
+  }
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_RenderSetClipRect(sdl_, &r);
+  for (const auto& child : g.children()) drawNode(*child, t, alpha);
+  SDL_RenderSetClipRect(sdl_, wasClipped ? &outer : nullptr);
 }
 
 SDL_Texture* Renderer::imageTexture(const std::string& path, int& w, int& h) {

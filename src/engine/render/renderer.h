@@ -17,6 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 class FontService;
+class Group;
 class ImageCache;
 
 namespace render {
@@ -58,6 +59,8 @@ class Renderer {
   struct MaskEntry;
   void drawNode(const DisplayObject& o, const Affine& parent, double alpha);
   void drawContent(const DisplayObject& o, const Affine& t, double alpha);
+  // Draws a group's children inside its clip (within any clip already set).
+  void drawClipped(const Group& g, const Affine& t, double alpha);
   void drawImage(const Image& img, const Affine& t, double alpha);
   void drawRect(const Rect& r, const Affine& t, double alpha);
   void drawText(const Text& txt, const Affine& t, double alpha);

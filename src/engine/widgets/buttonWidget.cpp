@@ -26,7 +26,7 @@ bool ButtonWidget::inside(double x, double y) const { return face_->hitsOwnGeome
 bool ButtonWidget::onTouch(TouchEvent& e) {
   if (isRemoved()) return false;
   auto keep = shared_from_this();
-  Event ev{"", e.x, e.y, this};
+  Event ev{"", e.x, e.y, this, e.id};
   if (e.phase == TouchPhase::began) {
     if (pressed_) return true;
     pressed_ = true;

@@ -19,6 +19,7 @@ class ButtonWidget : public Group {
     std::string phase;  // "press", "moved", "release", "cancelled"
     double x = 0, y = 0;  // content coordinates
     ButtonWidget* target = nullptr;
+    int touchId = 0;  // the touch, for handing it over (TableView::takeFocus)
   };
   using Handler = std::function<bool(const Event&)>;
 

@@ -67,6 +67,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (!value(cl.temp)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(cl.screenshot)) return std::nullopt;
+    } else if (a == "--server") {
+      if (!value(cl.server)) return std::nullopt;
+      if (!cl.server.starts_with("https://")) {
+        error = "--server needs an https:// address, not '" + cl.server + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ca") {
+      if (!value(cl.ca)) return std::nullopt;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;

@@ -13,6 +13,8 @@ struct CommandLine {
   std::string profile;
   std::string resources, documents, temp;
   std::string screenshot;
+  std::string server;  // the game server's address, "https://HOST:PORT/"
+  std::string ca;      // PEM file of the authority the game server's certificate comes from
 };
 
 // Parses argv[1..]; nullopt with `error` set on a bad argument.

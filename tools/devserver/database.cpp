@@ -1,0 +1,155 @@
+#include "devserver/database.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace devserver {
+
+namespace {
+
+std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+}  // namespace
+
+Database::Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema) {
+  bool existed = std::filesystem::exists(path);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (existed ? 0 : SQLITE_OPEN_CREATE);
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string why = errorOf(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError("cannot open the database " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  auto fail = [&](const std::string& why) {
+    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+    statements_.clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError("cannot use the database " + path + ": " + why);
+  };
+  // Reading the version first touches nothing: a foreign or corrupt file fails here.
+  sqlite3_stmt* st = nullptr;
+  int version = -1;
+  bool hasMeta = false;
+  if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' AND name='meta'", -1, &st, nullptr) !=
+      SQLITE_OK)
+    fail(errorOf(db_));
+  int rc = sqlite3_step(st);
+  hasMeta = rc == SQLITE_ROW;
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(errorOf(db_));
+  if (hasMeta) {
+    if (sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key='schema'", -1, &st, nullptr) != SQLITE_OK)
+      fail(errorOf(db_));
+    if (sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (version != schemaVersion)
+      fail("schema version " + std::to_string(version) + ", this server knows " + std::to_string(schemaVersion));
+  } else if (existed) {
+    // A file without our table: empty is fine (a fresh file), anything else is not ours.
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK) fail(errorOf(db_));
+    int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (n != 0) fail("it holds no schema version");
+  }
+  try {
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+    if (!hasMeta) {
+      std::lock_guard lock(mutex_);
+      begin();
+      exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+      for (const auto& sql : schema) exec(sql.c_str());
+      run("INSERT INTO meta(key, value) VALUES('schema', ?)", {std::to_string(schemaVersion)});
+      commit();
+    }
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+Database::~Database() {
+  for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+  if (db_) sqlite3_close(db_);
+}
+
+void Database::exec(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string why = err ? err : errorOf(db_);
+    sqlite3_free(err);
+    throw std::runtime_error("sql: " + why);
+  }
+}
+
+void Database::begin() { exec("BEGIN IMMEDIATE"); }
+void Database::commit() { exec("COMMIT"); }
+void Database::rollback() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt* Database::prepared(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) {
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error("sql: " + errorOf(db_) + " in " + sql);
+  statements_.emplace(sql, st);
+  return st;
+}
+
+std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<SqlValue>& args) {
+  sqlite3_stmt* st = prepared(sql);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    int at = static_cast<int>(i + 1);
+    const SqlValue& v = args[i];
+    switch (v.kind) {
+      case SqlValue::Kind::null: sqlite3_bind_null(st, at); break;
+      case SqlValue::Kind::integer: sqlite3_bind_int64(st, at, v.i); break;
+      case SqlValue::Kind::real: sqlite3_bind_double(st, at, v.d); break;
+      case SqlValue::Kind::text:
+        sqlite3_bind_text(st, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+  }
+  std::vector<SqlRow> rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    SqlRow row;
+    int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: row.values.emplace_back(static_cast<long long>(sqlite3_column_int64(st, c))); break;
+        case SQLITE_FLOAT: row.values.emplace_back(sqlite3_column_double(st, c)); break;
+        case SQLITE_NULL: row.values.emplace_back(); break;
+        default: {
+          const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+          row.values.emplace_back(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+        }
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) throw std::runtime_error("sql: " + errorOf(db_) + " in " + sql);
+  return rows;
+}
+
+std::optional<SqlRow> Database::one(const std::string& sql, const std::vector<SqlValue>& args) {
+  auto rows = query(sql, args);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+void Database::run(const std::string& sql, const std::vector<SqlValue>& args) { query(sql, args); }
+
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+}  // namespace devserver

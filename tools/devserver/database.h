@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace devserver {
+
+// A value bound to or read from SQL.
+struct SqlValue {
+  enum class Kind { null, integer, real, text } kind = Kind::null;
+  std::int64_t i = 0;
+  double d = 0;
+  std::string s;
+
+  SqlValue() = default;
+  SqlValue(std::nullptr_t) {}
+  SqlValue(int v) : kind(Kind::integer), i(v) {}
+  SqlValue(long v) : kind(Kind::integer), i(v) {}
+  SqlValue(long long v) : kind(Kind::integer), i(v) {}
+  SqlValue(bool v) : kind(Kind::integer), i(v ? 1 : 0) {}
+  SqlValue(double v) : kind(Kind::real), d(v) {}
+  SqlValue(std::string v) : kind(Kind::text), s(std::move(v)) {}
+  SqlValue(const char* v) : kind(Kind::text), s(v) {}
+  template <class T>
+  SqlValue(const std::optional<T>& v) : SqlValue(v ? SqlValue(*v) : SqlValue()) {}
+};
+
+struct SqlRow {
+  std::vector<SqlValue> values;
+  std::int64_t integer(std::size_t col) const { return values.at(col).i; }
+  const std::string& text(std::size_t col) const { return values.at(col).s; }
+  bool isNull(std::size_t col) const { return values.at(col).kind == SqlValue::Kind::null; }
+};
+
+// Why the database could not be opened; the start stops with this text.
+struct DatabaseError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One SQLite connection in WAL mode with full synchronous commits. Statements run only inside
+// transaction(), which one thread at a time holds; every statement binds its values, so no
+// outside text ever becomes SQL.
+class Database {
+ public:
+  // Opens or creates `path`. A file that is no database, or one whose schema version is not
+  // `schemaVersion`, throws DatabaseError and is left as it was.
+  Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Runs `work` in one transaction, committed durably before it returns; an exception rolls
+  // it back and goes on.
+  template <class F>
+  auto transaction(F&& work) -> decltype(work()) {
+    std::lock_guard lock(mutex_);
+    begin();
+    try {
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        commit();
+      } else {
+        auto result = work();
+        commit();
+        return result;
+      }
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
+
+  // Only inside transaction().
+  std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& args = {});
+  std::optional<SqlRow> one(const std::string& sql, const std::vector<SqlValue>& args = {});
+  void run(const std::string& sql, const std::vector<SqlValue>& args = {});
+  std::int64_t lastInsertId() const;
+
+ private:
+  void exec(const char* sql);
+  void begin();
+  void commit();
+  void rollback();
+  sqlite3_stmt* prepared(const std::string& sql);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,155 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devserver/database.h"
+#include "devserver/devServer.h"
+#include "devserver/wordBank.h"
+
+namespace devserver {
+
+using Json = nlohmann::json;
+
+// What an operation answers: a JSON body with 200, or a status alone (204 and the errors).
+struct Reply {
+  int status = 200;
+  Json body = Json::object();
+
+  static Reply ok(Json body = Json::object()) { return {200, std::move(body)}; }
+  static Reply noContent() { return {204, nullptr}; }
+  static Reply error(int status, const std::string& why) { return {status, Json{{"error", why}}}; }
+  void to(Response& out) const;
+};
+
+struct GameOptions {
+  std::string stateDir;
+  std::string wordsFile;
+  std::string cluesFile;
+  std::string minVersion;              // a client below it gets 823; empty: none
+  std::string currentVersion = "1.0.0";
+  int botJoinMs = 5000;                // a random request waits this long for a person
+  int botDelayMs = 1500;               // the bot plays its turn this long after getting it
+  std::uint64_t botSeed = 1;
+  std::function<std::int64_t()> nowMs;  // the clock; the system's when empty
+};
+
+// One test user of the social network: what its login hands the game.
+struct SocialUser {
+  std::string id, name, token;
+};
+
+// The server's state in its SQLite database and the rules of accounts, matches and rounds.
+// Every operation runs in one transaction of its own, committed before it returns, and may
+// be called from any thread.
+class GameStore {
+ public:
+  static constexpr int schemaVersion = 1;
+  static constexpr int startTokens = 20;
+  static constexpr int roundsPerMatch = 3;
+  static constexpr int attemptsPerRound = 15;
+  static constexpr int attemptsPerWord = 6;
+  static constexpr int usesPerSlot = 3;
+  static constexpr int maxSlots = 2;
+  static constexpr int powerUpCosts[3] = {5, 10, 15};
+
+  // Opens (or makes) the database and the secrets in the state folder; throws DatabaseError
+  // or std::runtime_error with the reason.
+  explicit GameStore(GameOptions options);
+  ~GameStore();
+
+  const GameOptions& options() const { return options_; }
+  const WordBank& words() const { return words_; }
+  std::int64_t now() const;
+  std::int64_t botId() const { return botId_; }
+  const std::vector<SocialUser>& socialUsers() const { return socialUsers_; }
+  const SocialUser* socialUser(const std::string& id) const;
+
+  // The request as the protocol checks it. `me` is the caller once authenticated.
+  struct Call {
+    const Request& req;
+    std::int64_t me = 0;
+  };
+  using Op = std::function<Reply(Call&)>;
+  // Checks the client version, then the caller's keys (401, 822), then runs `op`, all in one
+  // transaction.
+  Reply authenticated(const Request& req, const Op& op);
+  // Only the version check: the connect.
+  Reply open(const Request& req, const Op& op);
+
+  // Accounts (inside an operation).
+  Reply connectQv(Call& c);
+  Reply connectSocial(Call& c, const std::string& socialId, const std::string& token);
+  Reply link(Call& c, bool checkOnly);
+  Reply updatePush(Call& c);
+  Json playerJson(std::int64_t id);
+  std::string passwordOf(std::int64_t id) const;
+  bool playerExists(std::int64_t id);
+
+  // Matches.
+  Reply createMatch(Call& c, std::int64_t friendId);
+  Reply createSocialMatch(Call& c, const std::string& socialId);
+  Reply requestRandom(Call& c);
+  Reply game(Call& c, std::int64_t matchId);
+  Reply actives(Call& c, std::int64_t playerId);
+  Reply completed(Call& c, std::int64_t playerId);
+  Reply playingFriends(Call& c);
+  Reply nudge(Call& c, std::int64_t matchId);
+  // Pairs random requests that waited `botJoinMs` with the bot; returns how many.
+  int botJoins();
+  Json matchJson(std::int64_t matchId, std::int64_t viewer);
+
+  // Rounds.
+  Reply rounds(Call& c, std::int64_t matchId, std::int64_t playerId);
+  Reply attempts(Call& c, std::int64_t matchId, std::int64_t playerId);
+  Reply startTurn(Call& c, std::int64_t matchId, std::int64_t playerId);
+  Reply saveAttempt(Call& c, std::int64_t matchId, std::int64_t playerId);
+  Reply skipWord(Call& c, std::int64_t matchId);
+  Reply powerUp(Call& c, std::int64_t matchId, int type);
+  Reply powerUpHistory(Call& c, std::int64_t matchId, int round);
+
+  // Store: credits a verified purchase once.
+  Reply creditPurchase(Call& c, const std::string& transaction, const std::string& product);
+
+  // The bot's view of its turns: matches where it is next and has had the turn `botDelayMs`.
+  std::vector<std::int64_t> botTurnsDue();
+
+  Database& db() { return *db_; }
+
+ private:
+  struct MatchRow;
+  struct RoundRow;
+  std::optional<MatchRow> matchRow(std::int64_t id);
+  std::optional<RoundRow> roundRow(std::int64_t match, int round, std::int64_t player);
+  std::int64_t newPlayer(const std::string& kind, const std::optional<std::string>& socialId,
+                         const std::optional<std::string>& name);
+  std::int64_t newMatch(std::int64_t p1, std::int64_t p2, bool random);
+  Reply connected(Call& c, std::int64_t id);
+  Reply turnCheck(const MatchRow& m, std::int64_t player, std::optional<RoundRow>& round);
+  void endRound(const MatchRow& m, const RoundRow& r);
+  Json roundJson(const RoundRow& r);
+  std::vector<HuntedWord> matchWords(std::int64_t match, int round);
+
+  GameOptions options_;
+  WordBank words_;
+  std::unique_ptr<Database> db_;
+  std::string secret_;
+  std::int64_t botId_ = 0;
+  std::vector<SocialUser> socialUsers_;
+};
+
+// The player's turn score of a guess against the round's earlier guesses of the word.
+std::int64_t scoreGuess(int round, const std::vector<std::string>& earlierGuesses, const std::string& guess,
+                        const std::string& hunted);
+// The scoring chart the matches send (`scoringchart`), one entry per round.
+Json scoringChart();
+// Letter points of round `round` (1..3) at row `row` (1..6), and the points of a found word.
+std::int64_t letterPoints(int round, int row);
+std::int64_t wordPoints(int round);
+
+}  // namespace devserver

@@ -1,0 +1,15 @@
+#include "devserver/routes/routes.h"
+
+namespace devserver {
+
+const std::vector<Area>& areas() {
+  static const std::vector<Area> list = {
+      {"connect", addConnectRoutes},
+      {"game", addGameRoutes},
+      {"store", addStoreRoutes},
+      {"content", addContentRoutes},
+  };
+  return list;
+}
+
+}  // namespace devserver

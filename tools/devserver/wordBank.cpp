@@ -1,0 +1,54 @@
+#include "devserver/wordBank.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace devserver {
+
+namespace {
+
+bool isFiveLetters(const std::string& w) {
+  return w.size() == 5 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::ifstream openOrThrow(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("devserver: cannot read " + path);
+  return in;
+}
+
+}  // namespace
+
+WordBank::WordBank(const std::string& wordsFile, const std::string& cluesFile) : wordsFile_(wordsFile) {
+  auto words = openOrThrow(wordsFile);
+  for (std::string line; std::getline(words, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isFiveLetters(line) && dictionary_.insert(line).second) list_.push_back(line);
+  }
+  auto clues = openOrThrow(cluesFile);
+  for (std::string line; std::getline(clues, line);) {
+    auto space = line.find(' ');
+    if (space == std::string::npos) continue;
+    std::string word = line.substr(0, space), clue = line.substr(space + 1);
+    if (!clue.empty() && clue.back() == '\r') clue.pop_back();
+    if (isWord(word) && !clue.empty()) hunted_.emplace_back(word, clue);
+  }
+  if (hunted_.size() < static_cast<std::size_t>(wordsPerRound))
+    throw std::runtime_error("devserver: too few words with a clue in " + cluesFile);
+}
+
+std::vector<HuntedWord> WordBank::roundWords(std::int64_t matchId, int round) const {
+  std::mt19937_64 rng(static_cast<std::uint64_t>(matchId) * 1000003u + static_cast<std::uint64_t>(round));
+  std::vector<HuntedWord> out;
+  std::unordered_set<std::size_t> taken;
+  while (out.size() < static_cast<std::size_t>(wordsPerRound)) {
+    std::size_t i = rng() % hunted_.size();
+    if (!taken.insert(i).second) continue;
+    out.push_back({hunted_[i].first, hunted_[i].second, static_cast<int>(rng() % 5)});
+  }
+  return out;
+}
+
+}  // namespace devserver

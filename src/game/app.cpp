@@ -8,10 +8,13 @@
 #include "network/activityIndicatorManager.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
 #include "startup/responder.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
+#include "state/gameStateModule.h"
 
 namespace game {
 
@@ -63,8 +66,14 @@ void App::start() {
   // volume keys to the audio module, which handles them from its loading on).
   storyboard();
   audio();
+  // Loading the notification controller loads the platform SDK bridge.
+  tovaWrapper().load();
   notificationController().init();
   nativeWrapper().init();
+  tapi().init();
+  GameStateModule::Links links = gameState().links();
+  links.tapi = &tapi();
+  gameState().link(links);
   hal().init();
   // Log lines reach a pipe or a file whole and at once.
   if (!constants().windows) std::setvbuf(stdout, nullptr, _IOLBF, 0);

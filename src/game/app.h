@@ -13,6 +13,7 @@
 
 namespace sdk {
 class NativeExtension;
+class PlatformSdk;
 }
 
 namespace game {
@@ -35,6 +36,11 @@ class NotificationController;
 class Storyboard;
 class AtlasManager;
 class GameStateModule;
+class SecretMask;
+class TovaWrapper;
+class TovaCallbacks;
+class Tapi;
+class TelemetrySpool;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -48,6 +54,9 @@ struct AppOptions {
   // Makes the native extension; returning nullptr runs the app without it (every native
   // operation then gives its fixed answer). Unset: the desktop stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::NativeExtension>(engine::Runtime&)> makeNativeExtension;
+  // Makes the platform SDK (the native shell's handler on Android, the native module
+  // elsewhere); returning nullptr runs the app without it. Unset: the stand-in of src/sdk.
+  std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
 };
 
 // The game's one object per process: it holds the engine and every game module. Modules are
@@ -84,6 +93,7 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
+  SecretMask& secretMask();
   Boot& boot();
   // The online services and the platform SDK as the start-up sequence sees them.
   BootLinks& bootLinks();
@@ -115,6 +125,10 @@ class App {
   Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
+  TovaWrapper& tovaWrapper();
+  TovaCallbacks& tovaCallbacks();
+  Tapi& tapi();
+  TelemetrySpool& telemetrySpool();
 
   // The module of type M, made on first use.
   template <class M>

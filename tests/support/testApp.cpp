@@ -25,6 +25,7 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
     });
     return ext;
   };
+  ao.makePlatformSdk = std::move(opts.makePlatformSdk);
   app_ = std::make_unique<game::App>(engine_->rt(), std::move(ao));
   if (opts.start) app_->start();
 }

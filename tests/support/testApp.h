@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app.h"
+#include "sdk/platformSdk.h"
 #include "support/testEngine.h"
 
 namespace testing_support {
@@ -17,6 +18,8 @@ class TestApp {
     std::string resourceDir = TINDRAL_RESOURCE_DIR;
     bool start = true;             // run the start-up of the entry module
     bool nativeExtension = true;   // false: the app runs without its native extension
+    // Unset: the stand-in; a maker returning nullptr runs the app without the platform SDK.
+    std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk = nullptr;
   };
   TestApp();
   explicit TestApp(Options opts);

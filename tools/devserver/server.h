@@ -29,6 +29,7 @@ class GameServer {
   DevServer& http() { return *http_; }
   GameStore& store() { return *store_; }
   Bot& bot() { return *bot_; }
+  Routes& routes() { return *routes_; }
   const ServerOptions& options() const { return options_; }
   // Sets a fault for one request type ("1719") or path ("/rest/game/*").
   void setFault(const std::string& typeOrPath, const Fault& fault) { http_->setFault(typeOrPath, fault); }

@@ -95,6 +95,20 @@ class TableRow {
 //
 // Scroll positions are "scroll y": how far the content is scrolled from its top, 0 at the
 // top. All geometry is in the parent's units (content units when placed on the stage).
+//
+// Typical use (a list of a screen):
+//   auto tv = TableView::create(rt, {.top = 30, .height = 450, .hideBackground = true}, group);
+//   TableRowSpec s;
+//   s.height = 63;
+//   s.rowColor = s.lineColor = {0, 0, 0, 0};
+//   s.onRender = [](TableRenderEvent& e) { ... draw into e.view; keep e.target weakly ... };
+//   tv->insertRow(std::move(s));
+// A pressable piece in a row (an invisible ButtonWidget) hands a drag over from its handler:
+//   if (ev.phase == "moved" && !inside) { showUp(); tv->takeFocus(ev); return false; }
+// A row that reacts to a plain tap adds a tap listener to its view; no tap follows a touch
+// handed over to the list or one that stopped a glide. A picture that arrives after its row
+// was drawn sets the row's reRender flag (through a weak_ptr to the row) instead of
+// rebuilding the list.
 class TableView : public Group {
  public:
   struct Options {

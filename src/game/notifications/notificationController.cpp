@@ -1,6 +1,7 @@
 #include "notifications/notificationController.h"
 
 #include "app.h"
+#include "plugins/tovaWrapper.h"
 #include "startup/settings.h"
 #include "startup/utils.h"
 
@@ -23,7 +24,9 @@ void NotificationController::onNotification(const engine::RuntimeEvent& e) {
     if (it == e.data.end() || it->is_null()) return;
     std::string token = it->is_string() ? it->get<std::string>() : it->dump();
     if (token.empty()) return;
-    // The platform SDK bridge picks the token up from the setting when it starts.
+    // It reaches the SDK on iOS only; a bridge that has not started yet takes it from the
+    // setting when it starts.
+    app_.tovaWrapper().registerPushToken(token);
     app_.utils().log("NETWORK", "Push notification registration, token received");
     auto& s = app_.settings();
     s.set(Settings::pushTokenKey, token);

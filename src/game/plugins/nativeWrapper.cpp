@@ -9,6 +9,7 @@
 #include "sdk/nativeExtension.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
+#include "startup/tapi.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -57,7 +58,7 @@ void NativeWrapper::init() {
 }
 
 std::string NativeWrapper::onCrash(const std::string& error) {
-  // Telemetry reports the crash ("unknown error - crash") once the telemetry facade exists.
+  app_.tapi().onPanic("unknown error - crash", error);
   auto& hal = app_.hal();
   app_.utils().showAlert(hal.text("PopUp_Crash_Title"), hal.text("PopUp_Crash_NotRecovered_Message"),
                          {hal.text("PopUp_Crash_NotRecovered_Button")},

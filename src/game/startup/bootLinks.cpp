@@ -4,6 +4,8 @@
 
 #include "app.h"
 #include "startup/utils.h"
+#include "plugins/tovaWrapper.h"
+#include "startup/tapi.h"
 #include "state/gameStateModule.h"
 
 namespace game {
@@ -48,25 +50,25 @@ class OfflineNetwork : public BootNetwork {
   std::vector<std::function<void()>> listeners_;
 };
 
-// No platform SDK: tracking events are logged; the funnel steps go to the turn's telemetry.
-class NoPlatform : public BootPlatform {
+// The platform SDK bridge and telemetry; attribution and ads are not there yet.
+class TovaPlatform : public BootPlatform {
  public:
-  explicit NoPlatform(App& app) : app_(app) {}
-  void initTova() override {}
-  bool isTovaInitialized() const override { return false; }
-  void initAttribution() override {}
-  void sendTrackingEvent(const std::string& event, const engine::Json&, const engine::Json&, const engine::Json&,
-                         const engine::Json&) override {
-    app_.utils().log("TRACKING", event);
+  explicit TovaPlatform(App& app) : app_(app) {}
+  void initTova() override { app_.tovaWrapper().init(); }
+  bool isTovaInitialized() const override { return app_.tovaWrapper().isInitialized(); }
+  void initAttribution() override { app_.utils().log("TRACKING", "No attribution SDK in this build"); }
+  void sendTrackingEvent(const std::string& event, const engine::Json& k1, const engine::Json& v1, const engine::Json& k2,
+                         const engine::Json& v2) override {
+    app_.tovaWrapper().sendTrackingEvent(event, k1, v1, k2, v2);
   }
-  void onFunnelProgression(int step) override {
-    if (auto* tapi = app_.gameState().links().tapi) tapi->onFunnelProgression(step);
+  void onFunnelProgression(int step) override { app_.tapi().onFunnelProgression(step); }
+  void onGameStartLoading() override { app_.tapi().onGameStartLoading(); }
+  void onGameLoaded() override { app_.tapi().onGameLoaded(); }
+  void onGuestLogin() override { app_.tapi().onGuestLogin(); }
+  void onAdClicked(double w, double h) override { app_.tapi().onAdClicked(w, h); }
+  void adNativeEvent(const std::string& kind, const engine::Json&) override {
+    app_.utils().log("TRACKING", "No ad SDK for " + kind);
   }
-  void onGameStartLoading() override {}
-  void onGameLoaded() override {}
-  void onGuestLogin() override {}
-  void onAdClicked(double, double) override {}
-  void adNativeEvent(const std::string&, const engine::Json&) override {}
 
  private:
   App& app_;
@@ -77,7 +79,7 @@ class NoPlatform : public BootPlatform {
 struct BootLinks::StandIns {
   explicit StandIns(App& app) : network(app), platform(app) {}
   OfflineNetwork network;
-  NoPlatform platform;
+  TovaPlatform platform;
 };
 
 BootLinks& App::bootLinks() { return module<BootLinks>(); }

@@ -67,7 +67,8 @@ class BootPlatform {
   virtual void adNativeEvent(const std::string& kind, const engine::Json& value) = 0;
 };
 
-// The linked services, or the stand-ins.
+// The linked services, or the built-in ones: the platform SDK bridge and telemetry, and an
+// offline network until the online services link theirs.
 class BootLinks {
  public:
   explicit BootLinks(App& app);

@@ -167,6 +167,32 @@ TEST(TableView, ReRenderDrawsARowAnewButNeverUnderAPress) {
   EXPECT_TRUE(last->reRender);
 }
 
+TEST(TableView, ARowSentBehindTheOthersStaysThereWhenDrawnAgain) {
+  ListFixture f;
+  f.addRows(2);
+  auto back = f.spec(2);
+  auto inner = back.onRender;
+  back.onRender = [inner](engine::TableRenderEvent& e) {
+    inner(e);
+    e.view->toBack();
+  };
+  auto row = f.tv->insertRow(back);
+  f.addRows(2);
+  f.te.nextFrame();
+  auto* content = row->view()->parent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->indexOf(row->view().get()), 0);
+  f.tv->getRow(0)->view()->toFront();  // and one brought in front
+  auto plain = f.tv->getRow(3);
+  int plainAt = content->indexOf(plain->view().get());
+  row->reRender = true;
+  plain->reRender = true;
+  f.te.nextFrame();
+  EXPECT_EQ(content->indexOf(row->view().get()), 0);
+  EXPECT_EQ(content->indexOf(plain->view().get()), plainAt) << "a row drawn anew keeps its place";
+  EXPECT_EQ(content->children().back(), f.tv->getRow(0)->view());
+}
+
 TEST(TableView, ARenderFunctionThatThrowsLeavesItsRowEmpty) {
   ListFixture f;
   f.addRows(2);

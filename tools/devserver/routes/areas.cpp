@@ -8,6 +8,7 @@ const std::vector<Area>& areas() {
       {"game", addGameRoutes},
       {"store", addStoreRoutes},
       {"content", addContentRoutes},
+      {"platformSdk", addPlatformSdkArea},
   };
   return list;
 }

@@ -4,6 +4,7 @@
 // routes through the Routes it is given, naming each route's request type so that faults can
 // be set per type.
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace devserver {
 
 struct ServerOptions;
+class PlatformSdkLedger;
 
 class Routes {
  public:
@@ -37,6 +39,8 @@ class Routes {
   DevServer& server;
   GameStore& store;
   const ServerOptions& options;
+  // What the platform SDK area holds (its tracking events and queued messages).
+  std::shared_ptr<PlatformSdkLedger> platformSdk;
 
  private:
   struct Typed {
@@ -58,6 +62,7 @@ void addConnectRoutes(Routes& r);
 void addGameRoutes(Routes& r);
 void addStoreRoutes(Routes& r);
 void addContentRoutes(Routes& r);
+void addPlatformSdkArea(Routes& r);
 
 // The id a route captured at `index`, or nothing.
 std::optional<std::int64_t> capturedId(const Request& req, std::size_t index);

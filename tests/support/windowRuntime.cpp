@@ -17,6 +17,7 @@ std::unique_ptr<engine::Runtime> makeWindowRuntime(const std::string& dir, std::
   cfg.documentsDir = dir + "/documents";
   cfg.tempDir = dir + "/tmp";
   auto b = std::make_unique<engine::SdlBackend>();
+  b->windowStateSuspends = false;  // the windows of parallel tests share one display
   if (backend) *backend = b.get();
   try {
     return std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(), std::move(b));

@@ -137,6 +137,7 @@ void SdlBackend::handleEvent(Runtime& rt, const SDL_Event& e) {
       rt.requestExit(0);
       break;
     case SDL_WINDOWEVENT:
+      if (!windowStateSuspends) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

@@ -37,6 +37,11 @@ class SdlBackend : public Backend {
   // SDL_mixer, or the recorder when no audio output can be opened.
   std::unique_ptr<AudioDevice> makeAudio() override;
 
+  // Whether the window's focus, minimising and hiding suspend and resume the app (on by
+  // default). Tests that share one display turn it off: another test's window taking the
+  // focus must not suspend theirs.
+  bool windowStateSuspends = true;
+
   // Handles one window event as pollEvents does (tests feed events through it).
   void handleEvent(Runtime& rt, const SDL_Event& e);
   SDL_Window* window() const { return window_; }

@@ -1,6 +1,8 @@
 // Load on the game-server double: 200 simulated players on loopback, each connecting and
 // playing random matches against one another and the bot through libcurl's multi interface,
-// for TINDRAL_LOAD_SECONDS (60 by default). Checks that no save failed and that every answered
+// for TINDRAL_LOAD_SECONDS (60 by default). A player takes 100 to 300 ms to type each guess
+// and sends everything else at once. p99Steady leaves out the first 2 s (200 TLS handshakes
+// and connects at once). Checks that no save failed and that every answered
 // save is in the database afterwards; reports the p99 answer time (goal: under 50 ms) and the
 // requests per second beside plain static-file GETs on the same server as the baseline.
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -53,14 +56,16 @@ struct Player {
   int round = 0, attempt = 0;
   std::string hunted, guess;
   int waits = 0;
+  bool resent = false;
 };
 
 struct Load {
   std::string base, ca;
   CURLM* multi = curl_multi_init();
   std::vector<Player> players = std::vector<Player>(kPlayers);
-  std::vector<double> latenciesMs;
-  long requests = 0, failedSaves = 0, otherFailures = 0;
+  std::vector<double> latenciesMs, steadyMs;  // all, and those sent after the first 2 s
+  Clock::time_point warm;
+  long requests = 0, failedSaves = 0, otherFailures = 0, resends = 0;
   std::set<std::tuple<std::int64_t, std::int64_t, int, int, std::string>> answeredSaves;
   std::deque<Player*> sleeping;
 
@@ -171,14 +176,12 @@ struct Load {
         p.hunted = mine["words"][mine["huntedwordindex"].get<int>()]["word"];
         p.guess = p.attempt % 3 == 0 ? (p.hunted == "ABBEY" ? "ABBOT" : "ABBEY") : p.hunted;
         p.step = Player::Step::save;
-        return send(p, "POST", path("rest/game/attempts/save/", p.match, p.id),
-                    "gameid=" + std::to_string(p.match) + "&roundid=" + std::to_string(p.round) +
-                        "&qvid=" + std::to_string(p.id) + "&attemptid=" + std::to_string(p.attempt) +
-                        "&pallix=" + p.hunted + "&wordattempt=" + p.guess);
+        // The player takes a moment to type the guess.
+        return sleep(p, 100 + static_cast<int>(p.id * 7919 + p.attempt * 104729) % 200);
       }
       case Player::Step::save:
         if (status != 200) {
-          ++failedSaves;
+          if (++failedSaves <= 5) std::fprintf(stderr, "save refused: %ld %s\n", status, p.body.c_str());
           return lookAround(p);
         }
         answeredSaves.emplace(p.match, p.id, p.round, p.attempt, p.guess);
@@ -189,19 +192,28 @@ struct Load {
   }
 
   void fail(Player& p) {
-    ++otherFailures;
+    if (++otherFailures <= 5) std::fprintf(stderr, "step %d failed: %s\n", static_cast<int>(p.step), p.body.c_str());
     p.id = 0;
     p.step = Player::Step::connect;
     sleep(p, 100);
   }
 
+  void sendSave(Player& p) {
+    send(p, "POST", path("rest/game/attempts/save/", p.match, p.id),
+         "gameid=" + std::to_string(p.match) + "&roundid=" + std::to_string(p.round) + "&qvid=" +
+             std::to_string(p.id) + "&attemptid=" + std::to_string(p.attempt) + "&pallix=" + p.hunted +
+             "&wordattempt=" + p.guess);
+  }
+
   void wake(Player& p) {
     if (p.step == Player::Step::connect) return send(p, "GET", "rest/connect/qv");
+    if (p.step == Player::Step::save) return sendSave(p);
     lookAround(p);
   }
 
   void run(double seconds) {
     for (auto& p : players) send(p, "GET", "rest/connect/qv");
+    warm = Clock::now() + std::chrono::seconds(2);
     auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < end) {
       int running = 0;
@@ -213,7 +225,21 @@ struct Load {
         curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &p);
         long status = 0;
         if (m->data.result == CURLE_OK) curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-        latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p->sent).count());
+        else p->body = curl_easy_strerror(m->data.result);
+        // A kept-alive connection the server closed fails before any answer: the request goes
+        // once more, as the game's client sends it (a resent save answers as the first did).
+        if (status == 0 && !p->resent) {
+          p->resent = true;
+          ++resends;
+          curl_multi_remove_handle(multi, p->easy);
+          p->body.clear();
+          curl_multi_add_handle(multi, p->easy);
+          continue;
+        }
+        p->resent = false;
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->sent).count();
+        latenciesMs.push_back(ms);
+        if (p->sent > warm) steadyMs.push_back(ms);
         answered(*p, status);
       }
       auto now = Clock::now();
@@ -292,24 +318,33 @@ void BM_TwoHundredPlayers(benchmark::State& state) {
   for (auto _ : state) {
     devserver::GameServer server(o);
     server.start();
-    Load load;
-    load.base = server.http().baseUrl();
-    load.ca = server.http().caFile();
-    auto start = Clock::now();
-    load.run(seconds);
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::sort(load.latenciesMs.begin(), load.latenciesMs.end());
-    double p99 = load.latenciesMs.empty() ? 0 : load.latenciesMs[load.latenciesMs.size() * 99 / 100];
-    long lost = lostSaves(server, load);
-    state.counters["requestsPerSecond"] = static_cast<double>(load.latenciesMs.size()) / elapsed;
+    std::string base = server.http().baseUrl(), ca = server.http().caFile();
+    long failed = 0, lost = 0;
+    {
+      Load load;
+      load.base = base;
+      load.ca = ca;
+      auto start = Clock::now();
+      load.run(seconds);
+      double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      std::sort(load.latenciesMs.begin(), load.latenciesMs.end());
+      double p99 = load.latenciesMs.empty() ? 0 : load.latenciesMs[load.latenciesMs.size() * 99 / 100];
+      lost = lostSaves(server, load);
+      failed = load.failedSaves;
+      state.counters["requestsPerSecond"] = static_cast<double>(load.latenciesMs.size()) / elapsed;
+      state.counters["p99Ms"] = p99;
+      std::sort(load.steadyMs.begin(), load.steadyMs.end());
+      state.counters["p99SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() * 99 / 100];
+      state.counters["p50SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() / 2];
+      state.counters["answeredSaves"] = static_cast<double>(load.answeredSaves.size());
+      state.counters["failedSaves"] = static_cast<double>(failed);
+      state.counters["lostSaves"] = static_cast<double>(lost);
+      state.counters["otherFailures"] = static_cast<double>(load.otherFailures);
+      state.counters["resends"] = static_cast<double>(load.resends);
+    }  // the players' connections close before the baseline
     state.counters["staticRequestsPerSecond"] =
-        staticRequestsPerSecond(load.base + "content/web/about.html", load.ca, std::min(seconds, 5.0));
-    state.counters["p99Ms"] = p99;
-    state.counters["answeredSaves"] = static_cast<double>(load.answeredSaves.size());
-    state.counters["failedSaves"] = static_cast<double>(load.failedSaves);
-    state.counters["lostSaves"] = static_cast<double>(lost);
-    state.counters["otherFailures"] = static_cast<double>(load.otherFailures);
-    if (load.failedSaves || lost) state.SkipWithError("saves failed or were lost");
+        staticRequestsPerSecond(base + "content/web/about.html", ca, std::min(seconds, 5.0));
+    if (failed || lost) state.SkipWithError("saves failed or were lost");
   }
   std::error_code ec;
   fs::remove_all(root, ec);

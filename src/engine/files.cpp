@@ -1,26 +1,39 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Makes the folders of `dir` that are missing, readable by the player alone: the documents
+// hold the push token and device ids.
+void makePrivateDirs(const std::string& dir) {
+  fs::path made;
+  for (const auto& part : fs::path(dir)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return;
+  }
+}
+
+}  // namespace
+
 Files::Files(std::string resourceDir, std::string documentsDir, std::string tempDir)
     : res_(std::move(resourceDir)), docs_(std::move(documentsDir)), tmp_(std::move(tempDir)) {
-  std::error_code ec;
-  fs::create_directories(docs_, ec);
-  fs::create_directories(tmp_, ec);
+  makePrivateDirs(docs_);
+  makePrivateDirs(tmp_);
 }
 
 const std::string& Files::dir(BaseDir d) const {
@@ -37,16 +50,40 @@ std::string Files::path(const std::string& name, BaseDir d) const {
   return (fs::path(dir(d)) / name).string();
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> readFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (error) error->clear();
+  // Non-blocking, so that a FIFO cannot hang the open; fstat then turns it away.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? std::nullopt : fail(path + ": " + std::strerror(errno));
+  struct CloseFd {
+    int fd;
+    ~CloseFd() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
+  auto tooLarge = [&] { return fail(path + " is larger than " + std::to_string(maxBytes) + " bytes"); };
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+  std::string out;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(path + ": " + std::strerror(errno));
+    if (n == 0) break;
+    if (static_cast<std::size_t>(n) > maxBytes - out.size()) return tooLarge();  // it grew
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
 }
 
-std::optional<std::string> Files::read(const std::string& name, BaseDir d) const { return readFile(path(name, d)); }
+std::optional<std::string> Files::read(const std::string& name, BaseDir d, std::string* error) const {
+  return readFile(path(name, d), error);
+}
 
 bool Files::exists(const std::string& name, BaseDir d) const {
   std::error_code ec;
@@ -59,8 +96,9 @@ bool writeFileAtomic(const std::string& path, const std::string& data, std::stri
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
   };
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own beside the target (0600), so two writers never share a temporary file.
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create " + tmp);
   std::size_t limit = failAfter ? std::min(*failAfter, data.size()) : data.size();
   std::size_t done = 0;
@@ -117,6 +155,21 @@ bool Files::rename(const std::string& from, const std::string& to, BaseDir d) {
   return !ec;
 }
 
+std::optional<std::string> Files::renameToFreeName(const std::string& from, const std::string& to, BaseDir d) {
+  std::string src = path(from, d);
+  for (int n = 1; n <= 10000; ++n) {
+    std::string name = n == 1 ? to : to + "." + std::to_string(n);
+    std::string dst = path(name, d);
+    if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return name;
+    if (errno == EINVAL && ::link(src.c_str(), dst.c_str()) == 0) {  // no RENAME_NOREPLACE here
+      ::unlink(src.c_str());
+      return name;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> Files::list(BaseDir d, const std::string& sub) const {
   std::vector<std::string> out;
   std::error_code ec;
@@ -125,6 +178,28 @@ std::vector<std::string> Files::list(BaseDir d, const std::string& sub) const {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+std::unique_ptr<FolderLock> FolderLock::take(const std::string& dir, Outcome& outcome, std::string* error) {
+  makePrivateDirs(dir);
+  std::string path = (fs::path(dir) / fileName).string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    outcome = Outcome::failed;
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(fd);
+    outcome = e == EWOULDBLOCK ? Outcome::heldElsewhere : Outcome::failed;
+    if (error) *error = "cannot lock " + path + ": " + std::strerror(e);
+    return nullptr;
+  }
+  outcome = Outcome::taken;
+  return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() { ::close(fd_); }
 
 std::optional<std::uint64_t> Files::freeSpace(BaseDir d) const {
   struct statvfs st {};

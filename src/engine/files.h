@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +17,16 @@ class Files {
   const std::string& dir(BaseDir d) const;
   std::string path(const std::string& name, BaseDir d) const;
 
-  std::optional<std::string> read(const std::string& name, BaseDir d) const;
+  // The whole file, as readFile() reads it.
+  std::optional<std::string> read(const std::string& name, BaseDir d, std::string* error = nullptr) const;
   bool exists(const std::string& name, BaseDir d) const;
   // Replaces the file atomically: the old contents stay whole if anything fails.
   bool writeAtomic(const std::string& name, const std::string& data, BaseDir d, std::string* error = nullptr);
   bool remove(const std::string& name, BaseDir d);
   bool rename(const std::string& from, const std::string& to, BaseDir d);
+  // Moves `from` to the first of `to`, `to.2`, `to.3` ... that is free, never replacing a file;
+  // the name it got, or nothing.
+  std::optional<std::string> renameToFreeName(const std::string& from, const std::string& to, BaseDir d);
   std::vector<std::string> list(BaseDir d, const std::string& sub = "") const;
   // Free bytes of the file system holding the directory (statvfs); nullopt when unknown.
   std::optional<std::uint64_t> freeSpace(BaseDir d) const;
@@ -34,9 +39,32 @@ class Files {
   std::optional<std::size_t> failAfter_;
 };
 
+// An exclusive lock on a folder, held while the object lives: two copies of the game on one
+// documents folder would overwrite each other's saves.
+class FolderLock {
+ public:
+  enum class Outcome { taken, heldElsewhere, failed };
+  // Makes the folder when missing and locks its lock file. `error` says why on failure.
+  static std::unique_ptr<FolderLock> take(const std::string& dir, Outcome& outcome, std::string* error = nullptr);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  static constexpr const char* fileName = ".tindral.lock";
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 // Writes `data` to `path` through a temporary file beside it, fsync and rename.
 bool writeFileAtomic(const std::string& path, const std::string& data, std::string* error = nullptr,
                      std::optional<std::size_t> failAfter = std::nullopt);
-std::optional<std::string> readFile(const std::string& path);
+// The most readFile() reads unless told otherwise.
+constexpr std::size_t kReadFileLimit = std::size_t{64} << 20;
+// The whole of a regular file. Nothing for anything else (a FIFO, a device, a folder), for a
+// file larger than `maxBytes`, or on a read error; `error` then says why, and stays empty
+// when the file does not exist.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                    std::size_t maxBytes = kReadFileLimit);
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cmath>
-#include <fstream>
 #include <mutex>
 
 #include "engine/json.h"
@@ -29,12 +28,11 @@ FontService::~FontService() {
 
 void FontService::registerFont(const std::string& name, const std::string& path) { names_[name] = path; }
 
-bool FontService::loadMapping(const std::string& jsonPath) {
-  std::ifstream in(jsonPath);
-  if (!in) return false;
-  Json j = Json::parse(in, nullptr, false);
-  if (!j.is_object()) return false;
-  for (auto& [name, v] : j.items()) {
+bool FontService::loadMapping(const std::string& jsonPath, std::string* error) {
+  auto j = readJsonFile(jsonPath, error);
+  if (j && !j->is_object() && error) *error = jsonPath + " does not hold a JSON object";
+  if (!j || !j->is_object()) return false;
+  for (auto& [name, v] : j->items()) {
     if (!v.is_string()) continue;
     std::string p = v.get<std::string>();
     if (!p.empty() && p[0] != '/') p = kSystemFontDir + p;

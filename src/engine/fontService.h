@@ -20,7 +20,7 @@ class FontService {
   void registerFont(const std::string& name, const std::string& path);
   // Reads {"name": "file path", ...}; relative paths are tried against the system font folder.
   // Returns false (and keeps the current table) when the file is missing or malformed.
-  bool loadMapping(const std::string& jsonPath);
+  bool loadMapping(const std::string& jsonPath, std::string* error = nullptr);
   std::string pathFor(const std::string& name) const;
 
   // Width in content units of one line of `text` (UTF-8).

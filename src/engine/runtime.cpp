@@ -42,12 +42,11 @@ Runtime::Runtime(RuntimeConfig cfg, std::unique_ptr<Clock> clock, std::unique_pt
   stage_->name = "stage";
   start_ = clock_->nowMs();
   screen_ = ScreenMetrics::forPixels(cfg_.profile.pixelWidth, cfg_.profile.pixelHeight);
-  crashHook_ = [this](const std::string& what) {
-    std::fprintf(stderr, "tindral: uncaught error: %s\n", what.c_str());
-    requestExit(70);
-  };
+  crashHook_ = [this](const std::string&) { requestExit(70); };
   // The game's font names resolve through the resource folder's mapping, when it has one.
-  fonts_->loadMapping(files_.path("content/fonts.json", BaseDir::resource));
+  std::string fontsError;
+  if (!fonts_->loadMapping(files_.path("content/fonts.json", BaseDir::resource), &fontsError))
+    std::fprintf(stderr, "tindral: fonts: %s; every font name draws in the regular face\n", fontsError.c_str());
   audio_ = backend_->makeAudio();
   backend_->attach(*this);
 }
@@ -58,14 +57,20 @@ Runtime::~Runtime() {
   stage_->removeSelf();
 }
 
-void Runtime::guarded(const std::function<void()>& fn) {
+void Runtime::guarded(const std::function<void()>& fn, std::string_view origin) {
+  std::string what;
   try {
     fn();
+    return;
   } catch (const std::exception& e) {
-    crashHook_(e.what());
+    what = e.what();
   } catch (...) {
-    crashHook_("unknown exception");
+    what = "unknown exception";
   }
+  // Written before the hook runs: the hook's alert names no cause, and the app may end in it.
+  std::fprintf(stderr, "tindral: uncaught error in %.*s: %s\n", static_cast<int>(origin.size()), origin.data(),
+               what.c_str());
+  crashHook_(what);
 }
 
 void Runtime::requestExit(int code) {
@@ -80,22 +85,21 @@ void Runtime::step() {
   now_ = clock_->nowMs() - start_;
   timers_.setNow(now_, frame_);
   transitions_.setNow(now_);
-  guarded([&] { backend_->pollEvents(*this); });
-  services_.walk([&](auto& fn) { guarded(fn); return false; });
+  guarded([&] { backend_->pollEvents(*this); }, "input");
+  services_.walk([&](auto& fn) { guarded(fn, "frame service"); return false; });
   auto posted = std::move(posted_);
   posted_.clear();
-  for (auto& fn : posted) guarded(fn);
-  guarded([&] { audio_->update(now_); });
-  auto guard = [&](const std::function<void()>& fn) { guarded(fn); };
-  timers_.update(now_, frame_, guard);
-  transitions_.update(now_, guard);
+  for (auto& fn : posted) guarded(fn, "posted call");
+  guarded([&] { audio_->update(now_); }, "audio");
+  timers_.update(now_, frame_, [&](const std::function<void()>& fn) { guarded(fn, "timer"); });
+  transitions_.update(now_, [&](const std::function<void()>& fn) { guarded(fn, "transition"); });
   EnterFrameEvent ev{now_, frame_};
-  enterFrame_.walk([&](auto& fn) { guarded([&] { fn(ev); }); return false; });
-  guarded([&] { backend_->present(*this); });
+  enterFrame_.walk([&](auto& fn) { guarded([&] { fn(ev); }, "frame listener"); return false; });
+  guarded([&] { backend_->present(*this); }, "drawing");
 }
 
 int Runtime::run(long maxFrames) {
-  guarded([&] { dispatchSystemEvent(SystemEventType::applicationStart); });
+  guarded([&] { dispatchSystemEvent(SystemEventType::applicationStart); }, "system event");
   for (long i = 0; !exitRequested_ && (maxFrames < 0 || i < maxFrames); ++i) step();
   return exitCode_;
 }
@@ -125,26 +129,27 @@ void Runtime::removeEventListener(const std::string& name, ListenerId id) {
 
 void Runtime::dispatchSystemEvent(SystemEventType t) {
   SystemEvent e{t};
-  system_.walk([&](auto& fn) { guarded([&] { fn(e); }); return false; });
+  system_.walk([&](auto& fn) { guarded([&] { fn(e); }, "system event"); return false; });
 }
 
 bool Runtime::dispatchKey(const KeyEvent& e) {
   return keys_.walk([&](auto& fn) {
     bool handled = false;
-    guarded([&] { handled = fn(e); });
+    guarded([&] { handled = fn(e); }, "key listener");
     return handled;
   });
 }
 
 void Runtime::dispatchMemoryWarning() {
-  memory_.walk([&](auto& fn) { guarded(fn); return false; });
+  memory_.walk([&](auto& fn) { guarded(fn, "memory warning"); return false; });
 }
 
 void Runtime::dispatchEvent(const std::string& name, const Json& data) {
   auto it = named_.find(name);
   if (it == named_.end()) return;
   RuntimeEvent e{name, data};
-  it->second.walk([&](auto& fn) { guarded([&] { fn(e); }); return false; });
+  std::string origin = "event " + name;
+  it->second.walk([&](auto& fn) { guarded([&] { fn(e); }, origin); return false; });
 }
 
 void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, const Affine& parent,
@@ -263,11 +268,11 @@ void Runtime::injectTouch(int id, TouchPhase phase, double x, double y) {
         }
         if (!taken) {
           t.target.reset();
-          taps_.walk([&](auto& fn) { bool h = false; guarded([&] { h = fn(t); }); return h; });
+          taps_.walk([&](auto& fn) { bool h = false; guarded([&] { h = fn(t); }, "tap listener"); return h; });
         }
       }
     }
-  });
+  }, "touch");
 }
 
 }  // namespace engine

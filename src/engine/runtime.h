@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio.h"
@@ -134,7 +135,9 @@ class Runtime {
 
   // --- the exception boundary: every dispatched callback runs inside it
   void setCrashHook(std::function<void(const std::string&)> fn) { crashHook_ = std::move(fn); }
-  void guarded(const std::function<void()>& fn);
+  // Runs `fn`; an exception that escapes it is written to stderr with `origin` (what kind of
+  // callback it was) and handed to the crash hook.
+  void guarded(const std::function<void()>& fn, std::string_view origin = "callback");
 
  private:
   void hitCollect(const DisplayObjectPtr& o, Point p, const Affine& parent, std::vector<DisplayObjectPtr>& out) const;

@@ -1,8 +1,6 @@
 #include "engine/screen.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace engine {
@@ -27,13 +25,10 @@ DeviceProfile DeviceProfile::fromJson(const Json& j) {
 }
 
 DeviceProfile DeviceProfile::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("device profile: cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw std::runtime_error("device profile: " + path + " is not valid JSON");
-  return fromJson(j);
+  std::string why;
+  auto j = readJsonFile(path, &why);
+  if (!j) throw std::runtime_error("device profile: " + why);
+  return fromJson(*j);
 }
 
 ScreenMetrics ScreenMetrics::forPixels(int w, int h) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The exit code of a copy that finds its documents folder in use by another.
+constexpr int kFolderInUseExit = 3;
+
 std::string defaultDir(const char* envName, const std::string& fallback) {
   const char* v = std::getenv(envName);
   return v && *v ? std::string(v) : fallback;
@@ -55,6 +58,19 @@ int main(int argc, char** argv) {
   cfg.documentsDir = cl->documents.empty() ? data + "/documents" : cl->documents;
   cfg.tempDir = cl->temp.empty() ? data + "/tmp" : cl->temp;
 
+  // One copy per documents folder: a second would overwrite the first one's saves.
+  engine::FolderLock::Outcome locked{};
+  std::string lockError;
+  auto folderLock = engine::FolderLock::take(cfg.documentsDir, locked, &lockError);
+  if (locked == engine::FolderLock::Outcome::heldElsewhere) {
+    std::fprintf(stderr,
+                 "tindral: another copy of the game is running on the documents folder %s; close it, or give "
+                 "this copy a folder of its own with --documents DIR\n",
+                 cfg.documentsDir.c_str());
+    return kFolderInUseExit;
+  }
+  if (!folderLock) std::fprintf(stderr, "tindral: warning: %s; running without the folder lock\n", lockError.c_str());
+
   std::string backendName = cl->headless ? "headless" : "sdl";
   auto backend = engine::createBackend(backendName);
   if (!backend) {
@@ -82,7 +98,7 @@ int main(int argc, char** argv) {
       app.boot().boot();
       // The desktop shell's launch message, on the first frame: after the platform SDK's start.
       rt.performWithDelay(0, [&app] { app.responder().write("launch", engine::Json::object()); });
-    });
+    }, "start-up");
     code = rt.run(cl->frames ? *cl->frames : -1);
     if (!cl->screenshot.empty()) {
       std::string err;

@@ -71,10 +71,15 @@ TEST(Runtime, EscapedExceptionsReachTheCrashHookAndTheLoopGoesOn) {
   te.rt().performWithDelay(10, [] { throw std::runtime_error("boom in timer"); });
   te.rt().performWithDelay(10, [&] { ++after; });
   te.rt().addKeyListener([](const engine::KeyEvent&) -> bool { throw std::logic_error("boom in key"); });
+  testing::internal::CaptureStderr();
   te.runFor(100);
   te.rt().dispatchKey({"back", "up"});
+  std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(crashes, (std::vector<std::string>{"boom in timer", "boom in key"}));
   EXPECT_EQ(after, 1);
+  // The cause reaches the error log before the hook's alert, which names none.
+  EXPECT_NE(log.find("tindral: uncaught error in timer: boom in timer\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("tindral: uncaught error in key listener: boom in key\n"), std::string::npos) << log;
 }
 
 TEST(Runtime, DefaultCrashHookEndsTheRunWithAnError) {

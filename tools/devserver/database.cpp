@@ -14,7 +14,7 @@ std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memo
 
 Database::Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema) {
   bool existed = std::filesystem::exists(path);
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (existed ? 0 : SQLITE_OPEN_CREATE);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (existed ? 0 : SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string why = errorOf(db_);
     sqlite3_close(db_);
@@ -23,10 +23,7 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
   }
   sqlite3_busy_timeout(db_, 5000);
   auto fail = [&](const std::string& why) {
-    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
-    statements_.clear();
-    sqlite3_close(db_);
-    db_ = nullptr;
+    close();
     throw DatabaseError("cannot use the database " + path + ": " + why);
   };
   // Reading the version first touches nothing: a foreign or corrupt file fails here.
@@ -59,21 +56,90 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     if (!hasMeta) {
-      std::lock_guard lock(mutex_);
-      begin();
+      exec("BEGIN IMMEDIATE");
       exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
       for (const auto& sql : schema) exec(sql.c_str());
       run("INSERT INTO meta(key, value) VALUES('schema', ?)", {std::to_string(schemaVersion)});
-      commit();
+      exec("COMMIT");
     }
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  writer_ = std::thread([this] { writerLoop(); });
 }
 
 Database::~Database() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  close();
+}
+
+void Database::close() {
   for (auto& [sql, st] : statements_) sqlite3_finalize(st);
+  statements_.clear();
   if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void Database::runJob(std::function<void()> work) {
+  if (std::this_thread::get_id() == writer_.get_id()) {
+    work();  // already inside a transaction of this thread
+    return;
+  }
+  std::future<void> done;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) throw std::runtime_error("devserver: the database is closing");
+    queue_.push_back({std::move(work), {}});
+    done = queue_.back().done.get_future();
+  }
+  wake_.notify_one();
+  done.get();
+}
+
+void Database::writerLoop() {
+  constexpr std::size_t maxBatch = 64;
+  for (;;) {
+    std::vector<Job> batch;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, nothing left
+      while (!queue_.empty() && batch.size() < maxBatch) {
+        batch.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+    }
+    std::vector<std::exception_ptr> failures(batch.size());
+    std::exception_ptr commitFailure;
+    try {
+      exec("BEGIN IMMEDIATE");
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        exec("SAVEPOINT job");
+        try {
+          batch[i].work();
+          exec("RELEASE job");
+        } catch (...) {
+          failures[i] = std::current_exception();
+          sqlite3_exec(db_, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+        }
+      }
+      exec("COMMIT");
+    } catch (...) {
+      commitFailure = std::current_exception();
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // Nothing is answered before the commit is on disk.
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (commitFailure) batch[i].done.set_exception(commitFailure);
+      else if (failures[i]) batch[i].done.set_exception(failures[i]);
+      else batch[i].done.set_value();
+    }
+  }
 }
 
 void Database::exec(const char* sql) {
@@ -85,11 +151,6 @@ void Database::exec(const char* sql) {
   }
 }
 
-void Database::begin() { exec("BEGIN IMMEDIATE"); }
-void Database::commit() { exec("COMMIT"); }
-void Database::rollback() {
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
 
 sqlite3_stmt* Database::prepared(const std::string& sql) {
   auto it = statements_.find(sql);

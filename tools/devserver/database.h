@@ -1,11 +1,16 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -45,9 +50,11 @@ struct DatabaseError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One SQLite connection in WAL mode with full synchronous commits. Statements run only inside
-// transaction(), which one thread at a time holds; every statement binds its values, so no
-// outside text ever becomes SQL.
+// One SQLite connection in WAL mode with full synchronous commits, owned by a thread of its
+// own. Statements run only inside transaction(): the work of every caller waiting at that
+// moment runs there one after the other, each in a savepoint of its own, and one durable
+// commit ends them all before any of them returns (a group commit: one disk flush for many
+// requests). Every statement binds its values, so no outside text ever becomes SQL.
 class Database {
  public:
   // Opens or creates `path`. A file that is no database, or one whose schema version is not
@@ -57,24 +64,17 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Runs `work` in one transaction, committed durably before it returns; an exception rolls
-  // it back and goes on.
+  // Runs `work` on the database's thread, committed durably before it returns; an exception
+  // rolls its own changes back and goes on to the caller.
   template <class F>
   auto transaction(F&& work) -> decltype(work()) {
-    std::lock_guard lock(mutex_);
-    begin();
-    try {
-      if constexpr (std::is_void_v<decltype(work())>) {
-        work();
-        commit();
-      } else {
-        auto result = work();
-        commit();
-        return result;
-      }
-    } catch (...) {
-      rollback();
-      throw;
+    using R = decltype(work());
+    if constexpr (std::is_void_v<R>) {
+      runJob([&] { work(); });
+    } else {
+      std::optional<R> result;
+      runJob([&] { result.emplace(work()); });
+      return std::move(*result);
     }
   }
 
@@ -85,15 +85,23 @@ class Database {
   std::int64_t lastInsertId() const;
 
  private:
+  struct Job {
+    std::function<void()> work;
+    std::promise<void> done;
+  };
+  void runJob(std::function<void()> work);
+  void writerLoop();
+  void close();
   void exec(const char* sql);
-  void begin();
-  void commit();
-  void rollback();
   sqlite3_stmt* prepared(const std::string& sql);
 
-  std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;
+  std::mutex mutex_;  // the queue
+  std::condition_variable wake_;
+  std::deque<Job> queue_;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace devserver

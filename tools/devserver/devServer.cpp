@@ -231,6 +231,8 @@ void DevServer::start() {
   server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(100000);
   server->set_keep_alive_timeout(s.options.keepAliveSeconds);
+  if (int n = s.options.threads; n > 0)
+    server->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<std::size_t>(n)); };
   server->set_read_timeout(10);
   server->set_write_timeout(10);
   auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };

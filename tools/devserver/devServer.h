@@ -73,6 +73,8 @@ struct Options {
   std::string stateDir;     // where ca.pem is written (made when missing)
   std::string contentDir;   // static files; empty serves none
   int keepAliveSeconds = 5;  // an idle kept-alive connection is closed after this
+  // Worker threads; each open connection holds one while it is kept alive. 0: httplib's count.
+  int threads = 0;
 };
 
 // The HTTPS test server: a CA and a server certificate made at start, static files, route

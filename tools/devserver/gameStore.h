@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,8 @@ class GameStore {
   std::string secret_;
   std::int64_t botId_ = 0;
   std::vector<SocialUser> socialUsers_;
+  // The hunted words of the matches met lately, by match; read and filled inside transactions.
+  std::map<std::int64_t, std::vector<std::vector<HuntedWord>>> wordsCache_;
 };
 
 // The player's turn score of a guess against the round's earlier guesses of the word.

@@ -52,13 +52,23 @@ std::int64_t GameStore::newMatch(std::int64_t p1, std::int64_t p2, bool random) 
 }
 
 std::vector<HuntedWord> GameStore::matchWords(std::int64_t match, int round) {
-  auto m = matchRow(match);
-  std::vector<HuntedWord> out;
-  if (!m || round < 0 || round >= roundsPerMatch) return out;
-  Json all = Json::parse(m->words);
-  for (const auto& w : all.at(static_cast<std::size_t>(round)))
-    out.push_back({w.at("word").get<std::string>(), w.at("hint").get<std::string>(), w.at("yellow").get<int>()});
-  return out;
+  if (round < 0 || round >= roundsPerMatch) return {};
+  auto cached = wordsCache_.find(match);
+  if (cached == wordsCache_.end()) {
+    auto m = matchRow(match);
+    if (!m) return {};
+    std::vector<std::vector<HuntedWord>> rounds;
+    for (const auto& list : Json::parse(m->words)) {
+      rounds.emplace_back();
+      for (const auto& w : list)
+        rounds.back().push_back(
+            {w.at("word").get<std::string>(), w.at("hint").get<std::string>(), w.at("yellow").get<int>()});
+    }
+    if (wordsCache_.size() > 10000) wordsCache_.clear();
+    cached = wordsCache_.emplace(match, std::move(rounds)).first;
+  }
+  if (static_cast<std::size_t>(round) >= cached->second.size()) return {};
+  return cached->second[static_cast<std::size_t>(round)];
 }
 
 Json scoringChart() {

@@ -10,7 +10,13 @@
 namespace devserver {
 
 struct ServerOptions {
-  Options http;      // address, port, state folder, static content
+  // Address, port, state folder, static content; enough threads that a few hundred players
+  // on kept-alive connections do not wait for one another.
+  Options http = [] {
+    Options o;
+    o.threads = 256;
+    return o;
+  }();
   GameOptions game;  // its stateDir is the http one's
   bool botThread = true;  // false: tests run the bot's turns by hand
 };

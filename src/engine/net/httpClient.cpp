@@ -392,7 +392,7 @@ void HttpClient::poll() {
   while (!ready_.empty() && ready_.front().seq <= last) {
     Ready r = std::move(ready_.front());
     ready_.pop_front();
-    if (r.listener) rt_.guarded([&] { r.listener(r.completion); });
+    if (r.listener) rt_.guarded([&] { r.listener(r.completion); }, "HTTP completion");
     if (!*alive) return;  // a callback destroyed the client
   }
 }

@@ -98,7 +98,7 @@ void Reachability::report(bool reachable) {
   ReachabilityStatus s{reachable, false, reachable};
   if (status_ && *status_ == s) return;
   status_ = s;
-  if (listener_) rt_.guarded([&] { listener_(s); });
+  if (listener_) rt_.guarded([&] { listener_(s); }, "reachability listener");
 }
 
 }  // namespace engine::net

@@ -139,17 +139,9 @@ std::shared_ptr<SheetModule> SheetModule::fromJson(const std::string& name, cons
 
 std::shared_ptr<SheetModule> SheetModule::fromFile(const std::string& name, const std::string& path,
                                                    const std::string& resourceDir, std::string* error) {
-  auto text = readFile(path);
-  if (!text) {
-    if (error) *error = "cannot read " + path;
-    return nullptr;
-  }
-  Json j = Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = path + " is not valid JSON";
-    return nullptr;
-  }
-  return fromJson(name, j, resourceDir, error);
+  auto j = readJsonFile(path, error);
+  if (!j) return nullptr;
+  return fromJson(name, *j, resourceDir, error);
 }
 
 const SheetModule::Loaded& SheetModule::load() {

@@ -29,14 +29,21 @@ bool Hal::setLanguage(const std::string& code) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return fail("not a language code");
   std::string name = "content/strings/lang/" + code + ".json";
   auto& files = app_.rt().files();
-  auto text = files.read(name, engine::BaseDir::resource);
-  if (!text) return fail(files.path(name, engine::BaseDir::resource) + " cannot be read");
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) return fail(name + " is not valid JSON");
-  if (!j.is_object()) return fail(name + " does not hold a JSON object");
+  std::string why;
+  auto text = files.read(name, engine::BaseDir::resource, &why);
+  if (!text) return fail(why.empty() ? files.path(name, engine::BaseDir::resource) + " cannot be read" : why);
+  auto j = engine::parseJson(*text, &why);
+  if (!j) return fail(name + " is " + why);
+  if (!j->is_object()) return fail(name + " does not hold a JSON object");
   std::map<std::string, std::string> table;
-  for (auto it = j.begin(); it != j.end(); ++it)
+  std::string notText;
+  for (auto it = j->begin(); it != j->end(); ++it) {
     if (it->is_string()) table[it.key()] = it->get<std::string>();
+    else notText += (notText.empty() ? "" : ", ") + it.key();
+  }
+  // Labels of such keys show nothing: say so once, when the table loads.
+  if (!notText.empty())
+    app_.utils().printError("hal: " + name + " holds entries that are not text, left out: " + notText);
   table_ = std::move(table);
   language_ = code;
   return true;

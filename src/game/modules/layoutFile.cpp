@@ -102,17 +102,9 @@ std::shared_ptr<LayoutFile> LayoutFile::fromJson(const std::string& name, const 
 }
 
 std::shared_ptr<LayoutFile> LayoutFile::fromFile(const std::string& name, const std::string& path, std::string* error) {
-  auto text = engine::readFile(path);
-  if (!text) {
-    if (error) *error = "cannot read " + path;
-    return nullptr;
-  }
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = path + " is not valid JSON";
-    return nullptr;
-  }
-  return fromJson(name, j, error);
+  auto j = engine::readJsonFile(path, error);
+  if (!j) return nullptr;
+  return fromJson(name, *j, error);
 }
 
 const LayoutFile::Build& LayoutFile::createLayout(const engine::sprite::SpriteFactoryPtr& factory,

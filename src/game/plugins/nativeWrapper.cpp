@@ -26,10 +26,7 @@ NativeWrapper::~NativeWrapper() {
   if (ext_) {
     // The crash alert goes with the app; the engine goes back to ending the process.
     engine::Runtime& rt = app_.rt();
-    rt.setCrashHook([&rt](const std::string& what) {
-      std::fprintf(stderr, "tindral: uncaught error: %s\n", what.c_str());
-      rt.requestExit(70);
-    });
+    rt.setCrashHook([&rt](const std::string&) { rt.requestExit(70); });
   }
 }
 

@@ -23,12 +23,15 @@ std::optional<engine::Json> forLog(const std::string& key, const std::optional<e
   return value;
 }
 
+// The store as JSON text with the private values hidden, written entry by entry: no copy.
 std::string forLog(const engine::Json& store) {
-  engine::Json out = store;
-  if (out.is_object())
-    for (auto it = out.begin(); it != out.end(); ++it)
-      if (isPrivate(it.key())) *it = kHidden;
-  return out.dump();
+  if (!store.is_object()) return store.dump();
+  std::string out = "{";
+  for (auto it = store.begin(); it != store.end(); ++it) {
+    if (out.size() > 1) out += ',';
+    out += engine::Json(it.key()).dump() + ':' + (isPrivate(it.key()) ? engine::Json(kHidden).dump() : it->dump());
+  }
+  return out + "}";
 }
 }  // namespace
 
@@ -47,24 +50,28 @@ void Settings::load() {
 
   auto& files = app_.rt().files();
   std::string path = files.path(fileName, engine::BaseDir::documents);
-  auto text = files.read(fileName, engine::BaseDir::documents);
-  if (!text) {
+  std::string readError;
+  auto text = files.read(fileName, engine::BaseDir::documents, &readError);
+  if (!text && readError.empty()) {
     u.log(kCategory, "Cannot open settings file: ", path);
     u.log(kCategory, "Using defaults.");
     store_ = defaults();
     return;
   }
   u.log(kCategory, "Loading settings from file: ", path);
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
-  if (!j.is_discarded() && j.is_object()) {
-    store_ = std::move(j);
+  std::string why = readError;
+  std::optional<engine::Json> j;
+  if (text) j = engine::parseJson(*text, &why);
+  if (j && j->is_object()) {
+    store_ = std::move(*j);
   } else {
-    // Keep what was there for a person to look at; the next save must not destroy it.
+    if (j) why = "not a JSON object";
+    // Keep what was there for a person to look at, beside any copy kept before; the next save
+    // must not destroy it.
     store_ = defaults();
-    files.remove(badFileName, engine::BaseDir::documents);
-    bool kept = files.rename(fileName, badFileName, engine::BaseDir::documents);
-    u.printError("settings: " + path + " does not hold a JSON object; using defaults" +
-                 (kept ? std::string(", the file is kept as ") + badFileName : std::string()));
+    auto kept = files.renameToFreeName(fileName, badFileName, engine::BaseDir::documents);
+    u.printError("settings: " + path + " cannot be used (" + why + "); using defaults" +
+                 (kept ? ", the file is kept as " + *kept : std::string()));
   }
   u.log(kCategory, "Settings: ", forLog(store_));
 }

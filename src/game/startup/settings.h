@@ -15,7 +15,8 @@ class App;
 class Settings {
  public:
   static constexpr const char* fileName = "settings";
-  // Where a file that does not decode to a JSON object is kept instead of being overwritten.
+  // Where a file that does not decode to a JSON object is kept instead of being overwritten;
+  // when that name is taken, the first free one of "settings.bad.2", "settings.bad.3" ...
   static constexpr const char* badFileName = "settings.bad";
 
   // Key names.

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <ctime>
 
@@ -49,6 +52,9 @@ void Utils::openLogFile() {
     name += std::isalnum(ch) || ch == '-' || ch == '.' ? static_cast<char>(ch) : '_';
   }
   std::string path = app_.rt().files().path(name, engine::BaseDir::temporary);
+  // Made first with the player's rights alone; the stream then keeps them.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
   logFile_.open(path, std::ios::out | std::ios::trunc);
   if (logFile_.is_open()) logPath_ = path;
   else printError("LOGGING: cannot create the log file " + path);

@@ -9,19 +9,21 @@ void Variables::load() {
   if (loaded_) return;
   loaded_ = true;
   auto& files = app_.rt().files();
-  auto text = files.read(fileName, engine::BaseDir::resource);
+  std::string why;
+  auto text = files.read(fileName, engine::BaseDir::resource, &why);
   if (!text) {
-    app_.utils().printError("variables: cannot read " + files.path(fileName, engine::BaseDir::resource) +
+    app_.utils().printError("variables: " +
+                            (why.empty() ? "cannot read " + files.path(fileName, engine::BaseDir::resource) : why) +
                             "; every developer switch takes its default");
     return;
   }
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    app_.utils().printError(std::string("variables: ") + fileName +
-                            " does not hold a JSON object; every developer switch takes its default");
+  auto j = engine::parseJson(*text, &why);
+  if (!j || !j->is_object()) {
+    app_.utils().printError(std::string("variables: ") + fileName + " does not hold a JSON object" +
+                            (j ? "" : " (" + why + ")") + "; every developer switch takes its default");
     return;
   }
-  table_ = std::move(j);
+  table_ = std::move(*j);
 }
 
 const engine::Json& Variables::all() {

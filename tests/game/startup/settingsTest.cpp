@@ -25,13 +25,22 @@ struct LoadCase {
   const char* file;  // nullptr: no file
   bool defaults;     // the store is the two defaults
   bool keptAside;    // the file was moved to settings.bad
+  const char* earlierBad = nullptr;  // a copy kept on an earlier start, which must survive
 };
+
+// Deeper than any real file: copying or dumping it would overflow the stack.
+const std::string deepFile = std::string(60000, '[') + std::string(60000, ']');
+const std::string hugeFile = "{\"sounds\": \"" + std::string(9 << 20, 'x') + "\"}";
 
 class SettingsLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(SettingsLoad, FileContentsGiveTheStore) {
   const auto& c = GetParam();
   TestApp t;
+  auto& files = t.rt().files();
+  if (c.earlierBad) {
+    ASSERT_TRUE(files.writeAtomic(Settings::badFileName, c.earlierBad, BaseDir::documents));
+  }
   if (c.file) writeSettings(t, c.file);
   auto& s = t.app().settings();
   if (c.defaults) {
@@ -42,15 +51,18 @@ TEST_P(SettingsLoad, FileContentsGiveTheStore) {
     EXPECT_FALSE(s.isOn("sounds"));
   }
   EXPECT_FALSE(s.get(Settings::tutorialPlayedKey));
-  auto& files = t.rt().files();
-  EXPECT_EQ(files.exists(Settings::badFileName, BaseDir::documents), c.keptAside);
+  std::string kept = c.earlierBad ? std::string(Settings::badFileName) + ".2" : Settings::badFileName;
+  EXPECT_EQ(files.exists(kept, BaseDir::documents), c.keptAside);
+  if (c.earlierBad) {
+    EXPECT_EQ(files.read(Settings::badFileName, BaseDir::documents), std::string(c.earlierBad));
+  }
   if (c.keptAside) {
-    EXPECT_EQ(files.read(Settings::badFileName, BaseDir::documents), std::string(c.file));
-    EXPECT_TRUE(t.hasError("settings.bad"));
+    EXPECT_EQ(files.read(kept, BaseDir::documents), std::string(c.file));
+    EXPECT_TRUE(t.hasError("kept as " + kept));
     // Saving now writes a fresh store and leaves the kept file alone.
     s.set("tutorialPlayed", true);
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(files.read(Settings::badFileName, BaseDir::documents), std::string(c.file));
+    EXPECT_EQ(files.read(kept, BaseDir::documents), std::string(c.file));
     EXPECT_EQ(Json::parse(stored(t)), (Json{{"sounds", true}, {"showNewAvailableVersion", true}, {"tutorialPlayed", true}}));
   }
 }
@@ -61,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLoad,
                                            LoadCase{"invalidJson", "{sounds: yes", true, true},
                                            LoadCase{"jsonArray", "[1, 2]", true, true},
                                            LoadCase{"truncated", R"({"sounds": true, "tutorialPl)", true, true},
-                                           LoadCase{"emptyFile", "", true, true}),
+                                           LoadCase{"emptyFile", "", true, true},
+                                           LoadCase{"secondBadFile", "{sounds", true, true, "[first bad]"},
+                                           LoadCase{"deeplyNested", deepFile.c_str(), true, true},
+                                           LoadCase{"tooLarge", hugeFile.c_str(), true, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Settings, AStoredObjectIsUsedAsItStandsWithoutTheDefaults) {

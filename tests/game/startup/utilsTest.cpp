@@ -70,6 +70,9 @@ TEST(UtilsLog, LogToFileWritesEveryCallAsOneLineInTheTemporaryDirectory) {
   EXPECT_GT(name.size(), 3u);
   EXPECT_EQ(name.find_first_of(" :/"), std::string::npos) << name;
   EXPECT_EQ(readAll(path), "NETWORK Got 3 items\nODD value 2.5 true\n");
+  // Log lines can name the player's things: the file is the player's alone.
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(UtilsLog, PrintErrorEndsEveryValueWithATab) {

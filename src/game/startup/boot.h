@@ -18,7 +18,8 @@ class App;
 // per process. Until the login flow starts, network failures change nothing on screen.
 class Boot {
  public:
-  static constexpr const char* logCategory = "BOOT";
+  // The boot's lines go with the network's (the developer switches have no category of its own).
+  static constexpr const char* logCategory = "NETWORK";
   static constexpr double sdkWaitMs = 3000;
   static constexpr double backgroundScale = 0.75;
 

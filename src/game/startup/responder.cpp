@@ -68,7 +68,7 @@ void Responder::onLaunch(const engine::Json& value) {
     }
     std::string error;
     if (!files.writeAtomic(versionFile, version, engine::BaseDir::documents, &error))
-      utils.log("BOOT", "The version marker could not be written: " + error);
+      utils.log("TRACKING", "The version marker could not be written: " + error);
   }
   auto& platform = app_.bootLinks().platform();
   platform.onFunnelProgression(1);

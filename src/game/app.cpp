@@ -8,6 +8,8 @@
 #include "network/activityIndicatorManager.h"
 #include "notifications/notificationController.h"
 #include "plugins/nativeWrapper.h"
+#include "network/webPageLoader.h"
+#include "plugins/kestrunWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
@@ -73,7 +75,9 @@ void App::start() {
   tapi().init();
   GameStateModule::Links links = gameState().links();
   links.tapi = &tapi();
+  links.ads = &kestrunWrapper();
   gameState().link(links);
+  installWebPageLoader(*this);
   hal().init();
   // Log lines reach a pipe or a file whole and at once.
   if (!constants().windows) std::setvbuf(stdout, nullptr, _IOLBF, 0);

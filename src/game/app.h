@@ -14,6 +14,8 @@
 namespace sdk {
 class NativeExtension;
 class PlatformSdk;
+class AdSdk;
+class AttributionSdk;
 }
 
 namespace game {
@@ -41,6 +43,9 @@ class TovaWrapper;
 class TovaCallbacks;
 class Tapi;
 class TelemetrySpool;
+class KestrunWrapper;
+class FennalWrapper;
+class Responder;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -57,6 +62,9 @@ struct AppOptions {
   // Makes the platform SDK (the native shell's handler on Android, the native module
   // elsewhere); returning nullptr runs the app without it. Unset: the stand-in of src/sdk.
   std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk;
+  // The ad and attribution SDKs, the same way.
+  std::function<std::unique_ptr<sdk::AdSdk>(engine::Runtime&)> makeAdSdk;
+  std::function<std::unique_ptr<sdk::AttributionSdk>(engine::Runtime&)> makeAttributionSdk;
 };
 
 // The game's one object per process: it holds the engine and every game module. Modules are
@@ -94,6 +102,7 @@ class App {
   Variables& variables();
   Settings& settings();
   SecretMask& secretMask();
+  Responder& responder();
   Boot& boot();
   // The online services and the platform SDK as the start-up sequence sees them.
   BootLinks& bootLinks();
@@ -129,6 +138,8 @@ class App {
   TovaCallbacks& tovaCallbacks();
   Tapi& tapi();
   TelemetrySpool& telemetrySpool();
+  KestrunWrapper& kestrunWrapper();
+  FennalWrapper& fennalWrapper();
 
   // The module of type M, made on first use.
   template <class M>

@@ -20,11 +20,13 @@ PlatformRig::PlatformRig(Options o) {
   so.stateDir = state_.path();
   server_ = std::make_unique<devserver::DevServer>(so);
   ledger_ = devserver::addPlatformSdkRoutes(*server_);
+  attribution_ = devserver::addAdsRoutes(*server_);
   server_->start();
   TestApp::Options ao;
   ao.resourceDir = res_.path();
   ao.profile.platform = o.android ? "android" : "ios";
   ao.profile.info = o.info;
+  ao.profile.model = o.model;
   ao.start = false;
   sdk::PlatformSdk::Options sdkOptions = o.sdk;
   bool withSdk = o.withSdk;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "devserver/devServer.h"
+#include "devserver/routes/ads.h"
 #include "devserver/routes/platformSdk.h"
 #include "engine/net/httpClient.h"
 #include "plugins/tovaWrapper.h"
@@ -24,6 +25,7 @@ class PlatformRig {
     bool logToFile = false;
     bool withSdk = true;
     sdk::PlatformSdk::Options sdk;
+    std::string model = "Desktop";
   };
   PlatformRig() : PlatformRig(Options{}) {}
   explicit PlatformRig(Options o);
@@ -35,6 +37,7 @@ class PlatformRig {
   sdk::PlatformSdk& sdk() { return *tova().sdk(); }
   devserver::DevServer& server() { return *server_; }
   devserver::PlatformSdkLedger& ledger() { return *ledger_; }
+  devserver::AttributionLedger& attribution() { return *attribution_; }
   std::string installId() { return sdk().installId(); }
   const std::string& resources() const { return res_.path(); }
 
@@ -59,6 +62,7 @@ class PlatformRig {
   TempDir state_;
   std::unique_ptr<devserver::DevServer> server_;
   std::shared_ptr<devserver::PlatformSdkLedger> ledger_;
+  std::shared_ptr<devserver::AttributionLedger> attribution_;
   std::unique_ptr<TestApp> app_;
   std::unique_ptr<engine::net::HttpClient> http_;
 };

@@ -50,6 +50,12 @@ class RequestsInterface {
                            FailCallback fail = {}) = 0;
   // Refreshes the local player's record (tokens, ads flag and the rest).
   virtual void getPlayerProfile(Callback cb, FailCallback fail = {}) = 0;
+  // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
+  // answer's body. A facade that does not serve it never answers.
+  virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {
+    (void)cb;
+    (void)fail;
+  }
 };
 
 }  // namespace game

@@ -21,30 +21,7 @@ namespace {
 constexpr const char* kTova = "TOVA";
 constexpr int kServersFull = -70002;
 
-std::string text(const engine::Json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
-
-std::optional<MtxProduct> MtxProduct::fromJson(const engine::Json& j) {
-  if (!j.is_object()) return std::nullopt;
-  auto sell = j.find("sellID");
-  if (sell == j.end() || !sell->is_string()) return std::nullopt;
-  MtxProduct p;
-  p.sellID = sell->get<std::string>();
-  p.title = text(j, "title");
-  p.desc = text(j, "desc");
-  p.currencySymbol = text(j, "currencySymbol");
-  p.localCurrency = text(j, "localCurrency");
-  if (auto it = j.find("price"); it != j.end()) {
-    if (it->is_number()) p.price = it->get<double>();
-    else if (it->is_string()) p.price = std::strtod(it->get<std::string>().c_str(), nullptr);
-  }
-  if (auto it = j.find("consumable"); it != j.end() && it->is_boolean()) p.consumable = it->get<bool>();
-  return p;
-}
 
 TovaWrapper::TovaWrapper(App& app) : app_(app) {}
 
@@ -313,16 +290,7 @@ Receipt TovaWrapper::toReceipt(const engine::Json& transaction) {
     log(kTova, "toReceipt: the SDK's transaction is no record: " + valueText(transaction));
     return r;
   }
-  if (flavour_ == Flavour::Orvex) {
-    r.sellID = text(t, "sellID");
-    if (auto it = t.find("granted"); it != t.end() && it->is_boolean()) r.granted = it->get<bool>();
-    r.signature = text(t, "signature");
-    r.signedData = text(t, "signedData");
-  } else {
-    r.receipt = text(t, "receipt");
-    r.itemSellId = text(t, "itemSellId");
-  }
-  return r;
+  return flavour_ == Flavour::Orvex ? Receipt::fromOrvex(t) : Receipt::fromZelk(t);
 }
 
 std::vector<Receipt> TovaWrapper::toRestoreReceipt(const engine::Json& list) {
@@ -338,10 +306,7 @@ std::vector<Receipt> TovaWrapper::toRestoreReceipt(const engine::Json& list) {
       Receipt r = toReceipt(t);
       if (!r.empty()) out.push_back(std::move(r));
     } else if (t.is_object()) {
-      Receipt r;
-      r.receipt = text(t, "receipt");
-      r.itemSellId = text(t, "itemSellId");
-      out.push_back(std::move(r));
+      out.push_back(Receipt::fromZelk(t));
     }
   }
   return out;

@@ -9,6 +9,7 @@
 
 #include "engine/json.h"
 #include "engine/listeners.h"
+#include "plugins/tovaRecords.h"
 #include "plugins/tovaTables.h"
 
 namespace sdk {
@@ -18,27 +19,6 @@ class PlatformSdk;
 namespace game {
 
 class App;
-
-// One store product of the platform SDK's list.
-struct MtxProduct {
-  std::string title, sellID;
-  double price = 0;
-  std::string desc;
-  bool consumable = false;
-  std::string currencySymbol, localCurrency;
-  // Nothing for data that is not an object with a text `sellID`.
-  static std::optional<MtxProduct> fromJson(const engine::Json& j);
-};
-
-// One completed purchase as the game server checks it: sellID, granted, signature and
-// signedData on Android; receipt and itemSellId on iOS.
-struct Receipt {
-  std::string sellID;
-  bool granted = false;
-  std::string signature, signedData;
-  std::string receipt, itemSellId;
-  bool empty() const { return sellID.empty() && itemSellId.empty() && receipt.empty(); }
-};
 
 // The one door between the game and the platform SDK: starts it, turns its numeric callbacks
 // into named events for per-request listeners and the handlers of tovaCallbacks, maps

@@ -4,6 +4,8 @@
 
 #include "app.h"
 #include "startup/utils.h"
+#include "plugins/fennalWrapper.h"
+#include "plugins/kestrunWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/tapi.h"
 #include "state/gameStateModule.h"
@@ -50,13 +52,13 @@ class OfflineNetwork : public BootNetwork {
   std::vector<std::function<void()>> listeners_;
 };
 
-// The platform SDK bridge and telemetry; attribution and ads are not there yet.
+// The platform SDK bridge, telemetry, and the attribution and ad wrappers.
 class TovaPlatform : public BootPlatform {
  public:
   explicit TovaPlatform(App& app) : app_(app) {}
   void initTova() override { app_.tovaWrapper().init(); }
   bool isTovaInitialized() const override { return app_.tovaWrapper().isInitialized(); }
-  void initAttribution() override { app_.utils().log("TRACKING", "No attribution SDK in this build"); }
+  void initAttribution() override { app_.fennalWrapper().init(); }
   void sendTrackingEvent(const std::string& event, const engine::Json& k1, const engine::Json& v1, const engine::Json& k2,
                          const engine::Json& v2) override {
     app_.tovaWrapper().sendTrackingEvent(event, k1, v1, k2, v2);
@@ -66,8 +68,8 @@ class TovaPlatform : public BootPlatform {
   void onGameLoaded() override { app_.tapi().onGameLoaded(); }
   void onGuestLogin() override { app_.tapi().onGuestLogin(); }
   void onAdClicked(double w, double h) override { app_.tapi().onAdClicked(w, h); }
-  void adNativeEvent(const std::string& kind, const engine::Json&) override {
-    app_.utils().log("TRACKING", "No ad SDK for " + kind);
+  void adNativeEvent(const std::string& kind, const engine::Json& value) override {
+    app_.kestrunWrapper().nativeEvent(kind, value);
   }
 
  private:

@@ -26,6 +26,8 @@ void Responder::write(const std::string& kind, const engine::Json& value) {
     platform.onAdClicked(number("width"), number("height"));
   } else if (kind == "presentAd" || kind == "dismissAd") {
     platform.adNativeEvent(kind, value);
+  } else {
+    app_.utils().log("NATIVE", "Responder: no handler for the message " + kind);
   }
 }
 

@@ -23,6 +23,7 @@ class Responder {
   Responder& operator=(const Responder&) = delete;
 
   void write(const std::string& kind, const engine::Json& value);
+  void onMessage(const std::string& kind, const engine::Json& value) { write(kind, value); }
   // True for an address that begins with "fb" and the game's social-network id.
   bool isSocialAddress(const std::string& url) const;
 

@@ -6,6 +6,7 @@
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "network/requestsInterface.h"
+#include "plugins/fennalWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/utils.h"
@@ -83,7 +84,7 @@ void Tapi::onFacebookShare() { send("FB_SEND_OWN", kEnum, "Wall", kEnum, "Share"
 void Tapi::onEnterStore() { send("IGE_STORE_VISIT", kEnum, app_.storyboard().getPrevious(), kEnum, "Store"); }
 
 void Tapi::onTransaction(const std::string& currency, double price, const std::string& title) {
-  (void)currency;
+  app_.fennalWrapper().uploadPurchase(currency, price);
   send("IGE_PAID_CREDITS_PURCHASE_REVENUE", "SCORE", price, kEnum, title);
 }
 

@@ -1,6 +1,7 @@
 #include "storyboard/sceneTable.h"
 
 #include "scenes/game.h"
+#include "scenes/localTelemetry.h"
 #include "scenes/login.h"
 #include "scenes/loginDevId.h"
 #include "scenes/mainMenuPlaceholder.h"
@@ -16,6 +17,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   //   {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
   static const std::map<std::string, SceneFactory> table = {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
+      {"scenes.localTelemetry", [](App& a) { return std::make_shared<LocalTelemetryScene>(a); }},
       {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
       {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
       // Until the lobby lands.

@@ -9,6 +9,7 @@ const std::vector<Area>& areas() {
       {"store", addStoreRoutes},
       {"content", addContentRoutes},
       {"platformSdk", addPlatformSdkArea},
+      {"ads", addAdsArea},
   };
   return list;
 }

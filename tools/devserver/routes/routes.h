@@ -16,6 +16,7 @@ namespace devserver {
 
 struct ServerOptions;
 class PlatformSdkLedger;
+class AttributionLedger;
 
 class Routes {
  public:
@@ -41,6 +42,8 @@ class Routes {
   const ServerOptions& options;
   // What the platform SDK area holds (its tracking events and queued messages).
   std::shared_ptr<PlatformSdkLedger> platformSdk;
+  // The attribution uploads of the ads area.
+  std::shared_ptr<AttributionLedger> attribution;
 
  private:
   struct Typed {
@@ -63,6 +66,7 @@ void addGameRoutes(Routes& r);
 void addStoreRoutes(Routes& r);
 void addContentRoutes(Routes& r);
 void addPlatformSdkArea(Routes& r);
+void addAdsArea(Routes& r);
 
 // The id a route captured at `index`, or nothing.
 std::optional<std::int64_t> capturedId(const Request& req, std::size_t index);

@@ -45,7 +45,6 @@ class Tapi;
 class TelemetrySpool;
 class KestrunWrapper;
 class FennalWrapper;
-class Responder;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -106,7 +105,6 @@ class App {
   Boot& boot();
   // The online services and the platform SDK as the start-up sequence sees them.
   BootLinks& bootLinks();
-  Responder& responder();
 
   // --- strings, sound effects, profiler
   Hal& hal();

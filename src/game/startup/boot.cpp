@@ -208,7 +208,14 @@ void Boot::fetchAboutPage() {
 
 void Boot::runOnboarding() {
   App& a = app_;
-  a.dictionarySingleton().loadTutorialDictionary();
+  // A tutorial list that cannot be used would refuse every guess: no tutorial match then.
+  auto& dictionary = a.dictionarySingleton();
+  if (!dictionary.loadTutorialDictionary()) {
+    a.utils().printError("dictionary: the tutorial word list cannot be used (" +
+                         dictionary.tutorialTrie()->failure() + "); the tutorial is not offered");
+    startLoginFlow();
+    return;
+  }
   std::weak_ptr<const void> alive = alive_;
   Command done = [this, alive] {
     if (alive.lock()) onOnboardingTutorialDone();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "matchHelpers.h"
+#include "state/guessRules.h"
 
 namespace server_test {
 namespace {
@@ -17,7 +18,14 @@ std::string readAll(const std::string& p) {
 TEST_F(GameServerTest, TheBotGuessesFromItsSeedAloneWithRealWordsThatFitItsMarks) {
   devserver::Bot one(server->store(), 7), same(server->store(), 7), other(server->store(), 8);
   const auto& words = server->store().words();
-  int differs = 0;
+  // The marks of a guess as text, to tell whether a later guess fits them.
+  auto marks = [](const std::string& guess, const std::string& hunted) {
+    game::GuessData d = game::guessRules::markGuess(guess, hunted);
+    std::string out;
+    for (int col = 1; col <= 5; ++col) out += d.isGreen(col) ? 'G' : d.at(col)->isNotInPlace ? 'Y' : 'R';
+    return out;
+  };
+  int differs = 0, later = 0, fitting = 0;
   for (int attempt = 0; attempt < 20; ++attempt) {
     std::string hunted = words.words()[static_cast<std::size_t>(attempt * 97) % words.words().size()];
     std::vector<std::string> earlier;
@@ -27,10 +35,18 @@ TEST_F(GameServerTest, TheBotGuessesFromItsSeedAloneWithRealWordsThatFitItsMarks
       if (g != other.chooseGuess(1000, 1, attempt * 6 + row, hunted, earlier, 1)) ++differs;
       EXPECT_TRUE(words.isWord(g)) << g;
       EXPECT_EQ(g[0], hunted[0]) << "the free letter is kept";
+      if (!earlier.empty()) {
+        ++later;
+        bool fits = true;
+        for (const auto& e : earlier) fits = fits && e != g && marks(e, g) == marks(e, hunted);
+        fitting += fits ? 1 : 0;
+      }
       earlier.push_back(g);
     }
   }
   EXPECT_GT(differs, 0) << "another seed guesses otherwise";
+  EXPECT_GE(fitting * 10, later * 6) << "mostly guesses that fit the marks so far, now and then a weaker one";
+  EXPECT_LT(fitting, later) << "now and then a weaker one";
 }
 
 TEST_F(GameServerTest, TheBotPlaysOnlyItsOwnTurnsAndOnlyOnceTheyAreDue) {

@@ -21,6 +21,7 @@
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
 #include "startup/fonts.h"
+#include "startup/responder.h"
 #include "startup/tapi.h"
 #include "startup/utils.h"
 #include "state/gameStateModule.h"
@@ -64,8 +65,9 @@ void App::moduleError(const char* what, std::type_index t) const {
 void App::start() {
   if (started_) return;
   started_ = true;
-  // The global modules, in the start-up order (the responder and the network utilities
-  // join here once they exist).
+  // The global modules, in the start-up order (the network utilities join here before the
+  // busy indicator once they exist).
+  responder();
   constants();
   utils();
   fonts();
@@ -88,6 +90,8 @@ void App::start() {
   gameState().link(links);
   installWebPageLoader(*this);
   hal().init();
+  // Log lines reach a pipe or a file whole and at once.
+  if (!constants().windows) std::setvbuf(stdout, nullptr, _IOLBF, 0);
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
   startOnlineServices();
 }

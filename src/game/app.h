@@ -26,6 +26,8 @@ namespace game {
 // Modules, one class each (declared in their own headers).
 class Constants;
 class Boot;
+class BootLinks;
+class Responder;
 class Utils;
 class Fonts;
 class Variables;
@@ -55,7 +57,6 @@ class Tapi;
 class TelemetrySpool;
 class KestrunWrapper;
 class FennalWrapper;
-class Responder;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -124,6 +125,8 @@ class App {
   SecretMask& secretMask();
   Responder& responder();
   Boot& boot();
+  // The online services and the platform SDK as the start-up sequence sees them.
+  BootLinks& bootLinks();
 
   // --- strings, sound effects, profiler
   Hal& hal();

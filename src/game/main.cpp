@@ -8,15 +8,11 @@
 #include "engine/backendFactory.h"
 #include "engine/runtime.h"
 #include "app.h"
-#include "spriteVane/atlasManager.h"
 #include "startup/utils.h"
 #include "config.h"
-#include "data/dictionarySingleton.h"
-#include "plugins/nativeWrapper.h"
 #include "startup/boot.h"
+#include "startup/responder.h"
 #include "startup/commandLine.h"
-#include "startup/utils.h"
-#include "storyboard/storyboard.h"
 
 namespace {
 
@@ -34,25 +30,6 @@ std::string userDataDir() {
   if (xdg && *xdg) return std::string(xdg) + "/tindral";
   if (home && *home) return std::string(home) + "/.local/share/tindral";
   return "tindral-data";
-}
-
-// Until the start-up sequence is there, the app opens the first-run tutorial match at once;
-// the end of the match and its quit button close the app. A tutorial list that cannot be
-// used would refuse every guess: the match is not offered then.
-void openTutorialMatch(game::App& app) {
-  auto& dictionary = app.dictionarySingleton();
-  if (!dictionary.loadTutorialDictionary()) {
-    app.utils().printError("dictionary: the tutorial word list cannot be used (" +
-                           dictionary.tutorialTrie()->failure() + "); the tutorial match is not offered");
-    return;
-  }
-  auto& board = app.storyboard();
-  board.init();
-  game::SceneChangeOptions o;
-  o.params.isTutorialMatch = true;
-  o.params.exitSceneCmd = [&app] { app.nativeWrapper().exit(); };
-  o.params.tutorialQuitFunction = [&app] { app.nativeWrapper().exit(); };
-  board.gotoScene("scenes.game", o);
 }
 
 }  // namespace
@@ -128,8 +105,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     rt.guarded([&] {
       app.start();
-      app.boot().showBackground();
-      openTutorialMatch(app);
+      app.boot().boot();
+      // The desktop shell's launch message, on the first frame: after the platform SDK's start.
+      rt.performWithDelay(0, [&app] { app.responder().write("launch", engine::Json::object()); });
     }, "start-up");
     code = rt.run(cl->frames ? *cl->frames : -1);
     if (!cl->screenshot.empty()) {

@@ -127,16 +127,6 @@ void priceTag(cairo_t* cr, Box b, bool pressed) {
   cairo_fill(cr);
 }
 
-void hiddenButton(cairo_t* cr, Box b, bool pressed) {
-  // A touch area over art the screen draws itself: invisible at rest, a soft shade when held.
-  roundedRect(cr, b.inset(1), b.h * 0.3);
-  setColor(cr, rgb255(0, 0, 0), pressed ? 0.18 : 0.0);
-  cairo_fill_preserve(cr);
-  setColor(cr, pal::white, pressed ? 0.25 : 0.08);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-}
-
 void largeKey(cairo_t* cr, Box b, bool) {
   // The enlarged key over a pressed key: a tall bubble with a drop shadow.
   Box body{b.x + 3, b.y, b.w - 6, b.h - 6};
@@ -185,7 +175,8 @@ void addButtons(Registry& r) {
   r["buttonClose"] = wide(pal::grey);
   r["buttonDone"] = wide(pal::green);
   r["buttonGetMore"] = wideWithGlyph(pal::orange, glyph::plus, pal::white);
-  r["buttonHidden"] = hiddenButton;
+  // The login screen's guest button: its only art, under a white label.
+  r["buttonHidden"] = wide(pal::lightBrown);
   r["buttonNext"] = wide(pal::green);
   r["buttonPlayRandom"] = wide(pal::orange);
   r["buttonYes"] = wide(pal::green);

@@ -20,4 +20,12 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
   return t;
 }
 
+void fitTextWidth(engine::Text& text, double maxWidth) {
+  if (maxWidth <= 0) return;
+  for (int i = 0; i < 4 && text.width() > maxWidth; ++i) {
+    const double size = text.options().fontSize * maxWidth / text.width() * 0.98;
+    text.setFont(text.options().font, size);
+  }
+}
+
 }  // namespace game

@@ -15,4 +15,8 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
                                          double size, const std::optional<ColorList>& color, double boxWidth = 0,
                                          double boxHeight = 0);
 
+// Lowers a one-line text's font size until it is no wider than `maxWidth`: a label the
+// game's fonts set too wide for its button or panel keeps every letter in view.
+void fitTextWidth(engine::Text& text, double maxWidth);
+
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "lang/hal.h"
 #include "modules/moduleText.h"
+#include "startup/bootLinks.h"
 #include "startup/fonts.h"
 #include "startup/utils.h"
 
@@ -82,8 +83,17 @@ void LoginDevIDScreen::_connect() {
   }
 }
 
+// The protocol has no developer connect: an account id connects as any account does, with
+// no password, and the server's refusal is an ordinary failed connect.
 void LoginDevIDScreen::connectWith(const std::string& id) {
-  app().utils().log("NETWORK", "Developer login with the account id", id);
+  App* a = &app();
+  std::weak_ptr<const void> alive = a->aliveToken();
+  a->bootLinks().network().accountConnect(id, [a, alive] {
+    if (!alive.lock()) return;
+    SceneOptions now;
+    now.immediate = true;
+    a->utils().gotoScene("scenes.mainMenu", now);
+  });
 }
 
 void LoginDevIDScreen::onEnter(const SceneParams&) {

@@ -2,7 +2,10 @@
 
 #include "scenes/game.h"
 #include "scenes/localTelemetry.h"
+#include "scenes/login.h"
 #include "scenes/loginDevId.h"
+#include "scenes/mainMenuPlaceholder.h"
+#include "scenes/noConnection.h"
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
@@ -17,7 +20,11 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   static const std::map<std::string, SceneFactory> table = {
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
       {"scenes.localTelemetry", [](App& a) { return std::make_shared<LocalTelemetryScene>(a); }},
+      {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
       {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
+      // Until the lobby lands.
+      {"scenes.mainMenu", [](App& a) { return std::make_shared<MainMenuPlaceholderScene>(a); }},
+      {"scenes.noConnection", [](App& a) { return std::make_shared<NoConnectionScene>(a); }},
       {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},

@@ -27,10 +27,7 @@ class ScreenScene : public SceneModule {
   }
   void createScene(const SceneEvent& e) override { screen_ = makeScreen(e); }
   void willEnterScene(const SceneEvent& e) override {
-    if (transitionIndicator && !indicatorShown_) {
-      app().activityIndicatorManager().show(ActivityCategory::transition);
-      indicatorShown_ = true;
-    }
+    showIndicator();
     if (screen_) screen_->onEnter(e.params);
   }
   void enterScene(const SceneEvent&) override { hideIndicator(); }
@@ -45,6 +42,11 @@ class ScreenScene : public SceneModule {
   bool onBackKeyPressed(const SceneEvent& e) override { return screen_ && e.key && screen_->onBackKeyPressed(*e.key); }
   bool onMenuKeyPressed(const SceneEvent& e) override { return screen_ && e.key && screen_->onMenuKeyPressed(*e.key); }
 
+  void showIndicator() {
+    if (!transitionIndicator || indicatorShown_) return;
+    app().activityIndicatorManager().show(ActivityCategory::transition);
+    indicatorShown_ = true;
+  }
   void hideIndicator() {
     if (!indicatorShown_) return;
     indicatorShown_ = false;

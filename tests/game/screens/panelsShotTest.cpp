@@ -1,4 +1,5 @@
-// Real frames of the guest prompts, the logout warning and the no-space screen in a window
+// Real frames of the guest prompts, the logout warning, the login, no-space and connection-lost
+// screens in a window
 // (under Xvfb). With TINDRAL_SHOT_DIR set, the pictures are kept there.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class PanelsShot : public ::testing::Test {
   std::unique_ptr<game::App> app;
 };
 
-TEST_F(PanelsShot, PromptsAndTheNoSpaceScreen) {
+TEST_F(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
   game::FacebookPromptParams p;
   p.group = rt->stage();
   p.message = "Log in with Facebook to play your friends.";
@@ -78,6 +79,15 @@ TEST_F(PanelsShot, PromptsAndTheNoSpaceScreen) {
   app->storyboard().gotoScene("scenes.noSpace", o);
   run(100);
   shoot("no-space.png");
+  app->storyboard().gotoScene("scenes.login", o);
+  run(100);
+  shoot("login.png");
+  app->storyboard().gotoScene("scenes.noConnection", o);
+  run(100);
+  // The native alert goes first: the screen beneath is what stays.
+  rt->native().clickAlert(rt->native().currentAlert(), 1);
+  run(100);
+  shoot("connection-lost.png");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ void maskAndCentre(App& a, engine::DisplayObject& avatar, const VaneBounds& fram
   engine::Mask m;
   m.path = a.rt().files().path("content/masks/avatarMask.png", engine::BaseDir::resource);
   // The mask shows at half size whatever the avatar's own scale.
-  m.maskScaleX = 0.5 / (avatar.xScale != 0 ? avatar.xScale : 1);
-  m.maskScaleY = 0.5 / (avatar.yScale != 0 ? avatar.yScale : 1);
+  m.maskScaleX = 0.5 / (avatar.xScale != 0 ? avatar.xScale.get() : 1.0);
+  m.maskScaleY = 0.5 / (avatar.yScale != 0 ? avatar.yScale.get() : 1.0);
   m.maskX = m.maskY = offset;
   avatar.mask = m;
   avatar.setReferencePoint(engine::ReferencePoint::Center);

@@ -80,7 +80,10 @@ std::shared_ptr<LayoutModule> load(TestApp& t, const std::string& name) {
 
 // Every element of the piece stands where, as what and in which layer the table says; the
 // layers of the piece come in the table's order.
-void expectPiece(const TestApp& t, const LayoutModule& l, const Piece& piece, double shift, int h) {
+void expectPiece(TestApp& t, const LayoutModule& l, const Piece& piece, int h) {
+  // The letterbox margin, in layout units, that the top piece moves up and the bottom one down.
+  const double margin = -2 * t.rt().screen().screenOriginY;
+  const double dy = piece.edge * margin;
   std::string at = std::string(piece.name) + " on 640x" + std::to_string(h);
   std::vector<std::string> layers, wanted;
   for (const auto& e : piece.elements) {
@@ -96,7 +99,7 @@ void expectPiece(const TestApp& t, const LayoutModule& l, const Piece& piece, do
     EXPECT_TRUE(el->isVisible);
     auto box = l.getBounds(e.name, false);
     EXPECT_EQ(box.x, e.x);
-    EXPECT_EQ(box.y, e.y + piece.edge * shift);
+    EXPECT_EQ(box.y, e.y + dy);
     EXPECT_EQ(box.w, e.w);
     EXPECT_EQ(box.h, e.h);
     auto button = l.button(e.name);
@@ -121,7 +124,7 @@ void expectPiece(const TestApp& t, const LayoutModule& l, const Piece& piece, do
       // The drawn art, in the screen's content units at the module's half scale.
       auto drawn = sprite->contentBounds();
       EXPECT_NEAR(drawn.xMin, e.x / 2, 1.5);
-      EXPECT_NEAR(drawn.yMin, (e.y + piece.edge * shift) / 2, 1.5);
+      EXPECT_NEAR(drawn.yMin, (e.y + dy) / 2, 1.5);
       EXPECT_NEAR(drawn.width(), e.w / 2, 2.5);
       EXPECT_NEAR(drawn.height(), e.h / 2, 2.5);
     }
@@ -152,10 +155,9 @@ TEST(LobbyLayouts, EveryElementOfEachPieceOnBothPhoneHeights) {
       for (auto* p : c.pieces) names.push_back(std::string("content.layouts.") + p->name);
       // One pair of pieces on every device: no plain, centre or device-size piece.
       EXPECT_EQ(l->loadedPieces(), names) << c.layout << " " << h;
-      const double shift = 2 * t.rt().screen().screenOriginY;
       std::size_t elements = 0, count = 0;
       for (auto* p : c.pieces) {
-        expectPiece(t, *l, *p, shift, h);
+        expectPiece(t, *l, *p, h);
         elements += p->elements.size();
       }
       for (auto& root : l->layoutGroup()->children())

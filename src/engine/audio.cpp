@@ -107,6 +107,8 @@ bool RecordingAudio::loadImpl(const std::string& path) {
 bool RecordingAudio::startImpl(int channel, int sound, int loops) {
   double len = lengths_[static_cast<std::size_t>(sound - 1)];
   timing_[channel] = {now_ + len, loops, len};
+  // The most recent plays only: a long headless run must not grow without end.
+  if (plays_.size() >= maxRecordedPlays) plays_.erase(plays_.begin(), plays_.begin() + maxRecordedPlays / 4);
   plays_.push_back({soundPath(sound), channel, now_});
   return true;
 }

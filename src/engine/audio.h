@@ -74,6 +74,8 @@ class RecordingAudio : public ChannelAudio {
     int channel;
     double time;
   };
+  // How many of the latest plays are kept (at least three quarters of this many).
+  static constexpr std::size_t maxRecordedPlays = 4096;
   void update(double nowMs) override;
 
   const std::vector<Play>& plays() const { return plays_; }

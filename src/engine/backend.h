@@ -26,12 +26,17 @@ class Backend {
   }
   // The audio this backend offers.
   virtual std::unique_ptr<AudioDevice> makeAudio();
+  // Must the runtime itself swallow touches that begin while the busy indicator shows? Not
+  // when the backend's own modal layer does it before a touch reaches the runtime (a window's).
+  virtual bool runtimeSwallowsBusyTouches() const { return false; }
 };
 
 // Draws nothing while it runs; a screenshot draws the current frame offscreen.
 class HeadlessBackend : public Backend {
  public:
   const char* name() const override { return "headless"; }
+  // Headless input follows the window's: nothing new reaches the app under the indicator.
+  bool runtimeSwallowsBusyTouches() const override { return true; }
   bool screenshot(Runtime& rt, const std::string& path, std::string* error) override;
 };
 

@@ -197,7 +197,7 @@ void Runtime::setFocus(const DisplayObjectPtr& obj, int touchId) {
     e.xStart = start.x;
     e.yStart = start.y;
     e.id = touchId;
-    guarded([&] { previous->dispatchTouch(e); });
+    guarded([&] { previous->dispatchTouch(e); }, "touch");
   }
   if (!obj->isRemoved()) focus_[touchId] = obj;
 }
@@ -222,9 +222,9 @@ DisplayObjectPtr Runtime::focus(int touchId) const {
 void Runtime::injectTouch(int id, TouchPhase phase, double x, double y) {
   if (native_.currentAlert()) return;  // native alerts are modal
   // The busy indicator is modal too: a touch that begins under it is swallowed to its end,
-  // as the window's overlay does; a touch already under way goes on.
+  // as the window's overlay does before a touch reaches the runtime; one under way goes on.
   bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
-  if (phase == TouchPhase::began && native_.activityIndicator()) {
+  if (phase == TouchPhase::began && native_.activityIndicator() && backend_->runtimeSwallowsBusyTouches()) {
     swallowed_.insert(id);
     return;
   }

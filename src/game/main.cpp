@@ -14,6 +14,7 @@
 #include "plugins/nativeWrapper.h"
 #include "startup/boot.h"
 #include "startup/commandLine.h"
+#include "startup/utils.h"
 #include "storyboard/storyboard.h"
 
 namespace {
@@ -35,9 +36,15 @@ std::string userDataDir() {
 }
 
 // Until the start-up sequence is there, the app opens the first-run tutorial match at once;
-// the end of the match and its quit button close the app.
+// the end of the match and its quit button close the app. A tutorial list that cannot be
+// used would refuse every guess: the match is not offered then.
 void openTutorialMatch(game::App& app) {
-  app.dictionarySingleton().loadTutorialDictionary();
+  auto& dictionary = app.dictionarySingleton();
+  if (!dictionary.loadTutorialDictionary()) {
+    app.utils().printError("dictionary: the tutorial word list cannot be used (" +
+                           dictionary.tutorialTrie()->failure() + "); the tutorial match is not offered");
+    return;
+  }
   auto& board = app.storyboard();
   board.init();
   game::SceneChangeOptions o;

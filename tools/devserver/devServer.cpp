@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Limits on what one client can make the server hold.
+constexpr std::size_t kMaxLoggedRequests = 2000;
+constexpr std::size_t kMaxLoggedBody = std::size_t{1} << 20;
+constexpr std::size_t kMaxBodyBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxHeaders = 100;
+constexpr std::size_t kWorkerThreads = 64;
+
 std::string findHeader(const HeaderList& headers, const std::string& name) {
   for (const auto& [k, v] : headers)
     if (strcasecmp(k.c_str(), name.c_str()) == 0) return v;
@@ -173,7 +180,10 @@ struct DevServer::Impl {
     r.remotePort = req.remote_port;
     {
       std::lock_guard lock(mutex);
+      // Bounded, as is what each entry keeps of its body: a client may send a great deal.
+      if (log.size() >= kMaxLoggedRequests) log.erase(log.begin(), log.begin() + kMaxLoggedRequests / 10);
       log.push_back(r);
+      if (log.back().body.size() > kMaxLoggedBody) log.back().body.resize(kMaxLoggedBody);
     }
 
     Response out;
@@ -231,9 +241,17 @@ void DevServer::start() {
   server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(100000);
   server->set_keep_alive_timeout(s.options.keepAliveSeconds);
-  if (int n = s.options.threads; n > 0)
-    server->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<std::size_t>(n)); };
-  server->set_read_timeout(10);
+  server->set_read_timeout(5);
+  server->set_payload_max_length(kMaxBodyBytes);
+  // Enough workers that slow or idle kept-alive clients cannot hold up the others.
+  std::size_t workers = s.options.threads > 0 ? static_cast<std::size_t>(s.options.threads) : kWorkerThreads;
+  server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.headers.size() <= kMaxHeaders) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 431;
+    res.set_content("Too many header fields", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server->set_write_timeout(10);
   auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
   server->Get(".*", handler);

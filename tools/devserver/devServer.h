@@ -73,7 +73,7 @@ struct Options {
   std::string stateDir;     // where ca.pem is written (made when missing)
   std::string contentDir;   // static files; empty serves none
   int keepAliveSeconds = 5;  // an idle kept-alive connection is closed after this
-  // Worker threads; each open connection holds one while it is kept alive. 0: httplib's count.
+  // Worker threads; each open connection holds one while it is kept alive. 0: 64.
   int threads = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "devserver/staticFiles.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -18,9 +19,15 @@ std::optional<fs::path> staticFilePath(const std::string& root, const std::strin
     if (seg == "..") return std::nullopt;
     out /= seg;
   }
+  // Links are followed only to what stays inside the content folder.
   std::error_code ec;
-  if (!fs::is_regular_file(out, ec)) return std::nullopt;
-  return out;
+  fs::path real = fs::canonical(out, ec);
+  if (ec) return std::nullopt;
+  fs::path base = fs::canonical(root, ec);
+  if (ec) return std::nullopt;
+  auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+  if (b != base.end() || !fs::is_regular_file(real, ec)) return std::nullopt;
+  return real;
 }
 
 std::string contentTypeFor(const fs::path& file) {

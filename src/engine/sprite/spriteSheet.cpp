@@ -1,6 +1,8 @@
 #include "engine/sprite/spriteSheet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/files.h"
@@ -31,7 +33,8 @@ double numberOr(const Json& j, const char* key, double fallback, const std::stri
 
 int whole(const Json& j, const char* key, const std::string& where) {
   double v = number(j, key, where);
-  if (v != static_cast<double>(static_cast<long long>(v)) || v < -1e7 || v > 1e7)
+  // The range first: casting a value beyond long long (1e300, say) is undefined.
+  if (!(v >= -1e7 && v <= 1e7) || v != static_cast<double>(static_cast<long long>(v)))
     throw BadModule(where + ": '" + key + "' is not a whole number");
   return static_cast<int>(v);
 }
@@ -102,7 +105,9 @@ std::shared_ptr<SheetModule> SheetModule::fromJson(const std::string& name, cons
         m->frames_.push_back(parseFrame(frames[i], name + ": frame " + std::to_string(i + 1)));
     }
 
-    for (auto& [setName, sj] : setJson) {
+    for (const auto& entry : setJson) {
+      const std::string& setName = entry.first;  // a plain name: lambdas below capture it
+      const Json* sj = entry.second;
       std::string where = name + ": set " + setName;
       if (std::any_of(m->sets_.begin(), m->sets_.end(), [&](auto& d) { return d.name == setName; }))
         throw BadModule(where + " appears twice");
@@ -145,6 +150,11 @@ std::shared_ptr<SheetModule> SheetModule::fromFile(const std::string& name, cons
 }
 
 const SheetModule::Loaded& SheetModule::load() {
+  // Without its image every sprite of the sheet draws nothing: say so, once per load.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(imagePath_, ec))
+    std::fprintf(stderr, "tindral: sprite sheet %s: its image %s is missing; its sprites draw nothing\n",
+                 name_.c_str(), imagePath_.c_str());
   auto sheet = std::make_shared<SpriteSheet>();
   sheet->imagePath = imagePath_;
   sheet->frames = frames_;

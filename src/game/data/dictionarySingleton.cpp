@@ -83,8 +83,9 @@ void DictionarySingleton::_initTrie() {
   isDownloading_ = false;
 }
 
-void DictionarySingleton::loadTutorialDictionary() {
+bool DictionarySingleton::loadTutorialDictionary() {
   tutTrie_ = Trie::newAsync(frames_, (std::filesystem::path(resourceDir_) / kTutorialList).string(), log_);
+  return tutTrie_->failure().empty();
 }
 
 }  // namespace game::data

@@ -34,7 +34,9 @@ class DictionarySingleton {
   bool isOnDisk() const;
   // False while the main dictionary is not loaded.
   bool isWord(std::string_view word) const { return trie_ && trie_->isWord(word); }
-  void loadTutorialDictionary();
+  // Starts the spread-out load of the tutorial list; false when the list is refused (the
+  // reason is in `tutorialTrie()->failure()`), and the tutorial match cannot be played.
+  bool loadTutorialDictionary();
   // Answers from the words read so far while the list loads; false when it was never started.
   bool isTutorialWord(std::string_view word) const { return tutTrie_ && tutTrie_->isWord(word); }
 

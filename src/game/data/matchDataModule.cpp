@@ -78,8 +78,12 @@ MatchPtr MatchDataModule::createFromTable(const Json& game) {
   auto round = indexOf(field(game, "currentround"));
   auto name = textOf(field(game, "name"));
   if (!id || !p1 || !p2 || !next || !round || !name) {
-    if (game.is_object())
-      for (const auto& [k, v] : game.items()) writeLog(log_, "GAMEDATA", k + " - " + logText(v));
+    // Names what is missing, never the values: they identify players (ids, e-mail addresses).
+    std::string missing;
+    for (auto [key, ok] : {std::pair{"gameid", !!id}, {"qvid", !!p1}, {"fqvid", !!p2}, {"nextqvid", !!next},
+                           {"currentround", !!round}, {"name", !!name}})
+      if (!ok) missing += std::string(missing.empty() ? "" : ", ") + key;
+    writeLog(log_, "GAMEDATA", "MatchData: a game record without a valid " + missing + " is skipped");
     return m;
   }
   _extractScoreCharts(game, *m);

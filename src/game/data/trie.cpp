@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 
 #include "data/rules.h"
 #include "engine/files.h"
@@ -249,13 +250,29 @@ bool Trie::loadFile(const std::string& path) {
 bool Trie::loadFileAsync(const EachFrame& frames, const std::string& path) {
   reset();
   path_ = path;
+  failure_.clear();
   writeLog(log_, "GAMESTATE", "Async: Loading trie from path: " + path);
   auto load = std::make_shared<AsyncLoad>();
   load->trie = this;
-  if (auto text = engine::readFile(path))
-    load->text = std::move(*text);
-  else
-    writeLog(log_, "GAMESTATE", "Async: could not read file: " + path);
+  std::string why;
+  if (auto text = engine::readFile(path, &why)) load->text = std::move(*text);
+  else failure_ = why.empty() ? "cannot read " + path : why;
+  // Checked whole before the spread-out part: a list that would refuse every guess (CRLF
+  // line ends, say) must not pass for loaded.
+  load->lines = Lines(load->text);
+  std::string_view line;
+  long lineNumber = 0;
+  while (failure_.empty() && load->lines.next(line)) {
+    ++lineNumber;
+    std::string upper(line);
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!validLine(upper)) failure_ = "line " + std::to_string(lineNumber) + " of " + path + " is not five letters";
+  }
+  if (failure_.empty() && lineNumber == 0) failure_ = "no words in " + path;
+  if (!failure_.empty()) {
+    writeLog(log_, "GAMESTATE", "Async: Trie failed to load: " + failure_);
+    return false;
+  }
   load->lines = Lines(load->text);
   async_ = load;
   std::weak_ptr<AsyncLoad> weak = load;

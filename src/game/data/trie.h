@@ -26,14 +26,20 @@ class Trie {
   // A trie loaded at once from a word-list file, every line checked; nullptr when a line
   // is not exactly five letters A to Z, or when the file holds no line at all.
   static std::unique_ptr<Trie> create(const std::string& path, LogFn log = {});
-  // A trie that loads the file over the following frames, 201 lines a frame, unchecked.
+  // A trie that loads the file over the following frames, 201 lines a frame. The list is
+  // checked first, as the checked load does except that lower-case letters are taken (and
+  // stored upper-cased): a missing, empty or unreadable list, or a line that is not five
+  // letters (a carriage return, a blank, an empty line), loads nothing and sets `failure()`.
   static std::unique_ptr<Trie> newAsync(const EachFrame& frames, const std::string& path, LogFn log = {});
 
   bool isLoaded() const { return loaded_; }
   const std::string& path() const { return path_; }
   // The checked load; on failure (a bad line, or no words) the trie is left empty.
   bool loadFile(const std::string& path);
+  // False, with `failure()` set, when the list is refused.
   bool loadFileAsync(const EachFrame& frames, const std::string& path);
+  // Why the last spread-out load refused its list; empty otherwise.
+  const std::string& failure() const { return failure_; }
   void addWord(std::string_view word);
   bool isWord(std::string_view word) const;
   // One line per node, a tab per level: the letter and its character code.
@@ -67,6 +73,7 @@ class Trie {
   std::vector<std::uint32_t> starts_;
   std::string path_;
   bool loaded_ = false;
+  std::string failure_;
   std::shared_ptr<AsyncLoad> async_;
 };
 

@@ -23,12 +23,42 @@ TEST_F(NetTest, ServerWritesItsAuthorityAndKeepsStaticFilesInTheirFolder) {
   EXPECT_TRUE(pem->starts_with("-----BEGIN CERTIFICATE-----"));
 
   net_test::writeFile(fs::path(root.path()) / "secret.txt", "private");
-  for (std::string path : {"%2e%2e/secret.txt", "..%2fsecret.txt", "content"}) {
+  fs::create_symlink(fs::path(root.path()) / "secret.txt", contentDir() / "outside.txt");
+  fs::create_symlink(contentDir() / "hello.json", contentDir() / "inside.json");
+  fs::create_symlink("/dev/zero", contentDir() / "zero");
+  for (std::string path : {"%2e%2e/secret.txt", "..%2fsecret.txt", "content", "outside.txt", "zero"}) {
     SCOPED_TRACE(path);
     auto got = get(path);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 404);
   }
+  EXPECT_EQ(get("inside.json")->response, R"({"hello":"world"})");
+}
+
+TEST_F(NetTest, ServerBoundsWhatOneClientCanMakeItHold) {
+  server->route("POST", "/echo", [](const devserver::Request& q, devserver::Response& s) {
+    s.body = std::to_string(q.body.size());
+  });
+  auto post = [&](std::size_t bytes, int headers) {
+    engine::net::HttpRequest r = net_test::requestTo(url("echo"), "POST");
+    r.body.assign(bytes, 'x');
+    r.contentType = "application/octet-stream";  // a form body has a smaller limit of its own
+    for (int i = 0; i < headers; ++i) r.headers["x-h" + std::to_string(i)] = "1";
+    // A connection of its own: after a refusal the library may leave it unusable.
+    engine::net::HttpClient own(te.rt(), {server->caFile()});
+    std::optional<engine::net::HttpCompletion> out;
+    own.request(r, [&](const engine::net::HttpCompletion& c) { out = c; });
+    net_test::stepUntil(te, [&] { return out.has_value(); });
+    return out.value_or(engine::net::HttpCompletion{});
+  };
+  auto big = post(std::size_t{3} << 20, 0);
+  EXPECT_EQ(big.status, 200);
+  EXPECT_EQ(big.response, std::to_string(std::size_t{3} << 20));
+  EXPECT_EQ(server->requestsTo("/echo").back().body.size(), std::size_t{1} << 20) << "the log keeps a bounded part";
+  EXPECT_EQ(post(std::size_t{17} << 20, 0).status, 413);
+  auto crowded = post(10, 150).status.value_or(0);
+  EXPECT_TRUE(crowded == 400 || crowded == 431) << crowded;  // refused, by the library or the server
+  EXPECT_EQ(post(10, 20).status, 200);
 }
 
 TEST_F(NetTest, FaultsHitTheirPathsAsOftenAsAsked) {

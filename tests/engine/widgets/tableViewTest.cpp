@@ -212,6 +212,24 @@ TEST(TableView, ARenderFunctionThatThrowsLeavesItsRowEmpty) {
   EXPECT_EQ(f.loadedIds(), range(0, 4)) << "the list goes on";
 }
 
+TEST(TableView, ARenderFunctionMayDeleteTheRowsOrRemoveTheList) {
+  for (bool removeList : {false, true}) {
+    ListFixture f;
+    f.addRows(3);
+    auto s = f.spec(3);
+    s.onRender = [&f, removeList](engine::TableRenderEvent&) {
+      if (removeList) f.tv->removeSelf();
+      else f.tv->deleteAllRows();
+    };
+    f.tv->insertRow(s);
+    f.addRows(3);
+    f.te.nextFrame();
+    f.te.nextFrame();
+    EXPECT_EQ(f.tv->getNumRows(), 0u);
+    EXPECT_EQ(f.tv->loadedCount(), 0u);
+  }
+}
+
 TEST(TableView, ACategoryRowStaysPinnedUntilTheNextPushesItUp) {
   // Category A (30) at 0, ten rows, category B (30) at 530, ten rows.
   ListFixture f;

@@ -148,3 +148,22 @@ TEST_F(AudioTest, VolumeKeysDoNotStepTheVolumeOutsideAndroid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioTest, TheHeadlessRecorderKeepsABoundedHistory) {
+  TestApp t(options());
+  auto& rec = t.engine().audio();
+  int sound = rec.loadSound(res.path() + "/content/audio/Softkey.wav");
+  ASSERT_NE(sound, 0);
+  const std::size_t cap = engine::RecordingAudio::maxRecordedPlays;
+  for (std::size_t i = 0; i < 3 * cap; ++i) {
+    rec.play(sound);
+    rec.stop();
+  }
+  EXPECT_LE(rec.plays().size(), cap);
+  EXPECT_GE(rec.plays().size(), cap * 3 / 4);
+  EXPECT_EQ(rec.playedNames().back(), "Softkey");
+}
+
+}  // namespace

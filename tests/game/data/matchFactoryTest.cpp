@@ -68,7 +68,7 @@ TEST(MatchFactory, RegistersOnlyPlayersNewToTheRegistryAndNeverTheLocalPlayer) {
   EXPECT_EQ(known->kavoData.fbId, "old-fb");
 }
 
-TEST(MatchFactory, MissingTestedKeyGivesAnInvalidEmptyRecordAndLogsTheObject) {
+TEST(MatchFactory, MissingTestedKeyGivesAnInvalidEmptyRecordAndLogsWhatIsMissing) {
   for (const char* key : {"gameid", "qvid", "fqvid", "nextqvid", "currentround", "name"}) {
     Model m;
     Json game = completeGame();
@@ -78,8 +78,9 @@ TEST(MatchFactory, MissingTestedKeyGivesAnInvalidEmptyRecordAndLogsTheObject) {
     EXPECT_FALSE(match->id) << key;
     EXPECT_EQ(match->toString(), "Match is not valid") << key;
     EXPECT_TRUE(m.players.players().empty()) << key;
-    EXPECT_EQ(m.logLines.size(), game.size()) << key;
-    EXPECT_NE(std::find(m.logLines.begin(), m.logLines.end(), "GAMEDATA: israndom - true"), m.logLines.end()) << key;
+    // One line naming the missing key; the record's identifying values stay out of the log.
+    ASSERT_EQ(m.logLines.size(), 1u) << key;
+    EXPECT_EQ(m.logLines[0], "GAMEDATA: MatchData: a game record without a valid " + std::string(key) + " is skipped");
   }
   Model m;
   EXPECT_FALSE(m.match(Json::array({1, 2}))->isValid());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "data/trie.h"
 #include "support/testEngine.h"
@@ -149,7 +150,7 @@ TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
   EXPECT_TRUE(f.logged("GAMESTATE: Async: Completed Loading Trie from file: " + f.dir.path() +
                        "/tut containing 402 words"));
 
-  for (auto [lines, frames] : {std::pair{0, 1}, std::pair{200, 1}, std::pair{201, 2}}) {
+  for (auto [lines, frames] : {std::pair{1, 1}, std::pair{200, 1}, std::pair{201, 2}}) {
     auto t = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("list", numberedWords(lines)));
     int n = 0;
     while (!t->isLoaded() && n < 10) {
@@ -160,15 +161,38 @@ TEST(Trie, SpreadOutLoadReads201LinesAFrame) {
   }
 }
 
-TEST(Trie, SpreadOutLoadKeepsLinesAsTheyAre) {
+// A list that would load and then refuse every guess is refused at once, with its reason.
+TEST(Trie, SpreadOutLoadRefusesListsThatAreNotFiveLettersALine) {
   testing_support::TestEngine eng;
   Files f;
-  auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("tut", "crane\r\nab\n\nLATER"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no file
+    const char* reason;
+  } cases[] = {
+      {"crlf", "CRANE\r\nLATER\r\n", "line 1 of"},
+      {"trailingBlank", "CRANE\nLATER \n", "line 2 of"},
+      {"emptyLine", "CRANE\n\nLATER\n", "line 2 of"},
+      {"binary", std::string("CR\0NE\n\xff\xfe", 8), "line 1 of"},
+      {"empty", "", "no words in"},
+      {"missing", std::nullopt, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = c.content ? f.write(c.name, *c.content) : f.dir.path() + "/none";
+    auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), path, f.sink());
+    eng.runFor(100);
+    EXPECT_FALSE(trie->isLoaded());
+    EXPECT_NE(trie->failure().find(c.reason), std::string::npos) << trie->failure();
+    EXPECT_TRUE(f.logged("GAMESTATE: Async: Trie failed to load: " + trie->failure()));
+    EXPECT_FALSE(trie->isWord("CRANE"));
+  }
+  // Lower case is taken and stored upper-cased; the last line needs no line feed.
+  auto trie = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("ok", "crane\nLATER"));
   eng.nextFrame();
-  ASSERT_TRUE(trie->isLoaded());
-  EXPECT_TRUE(trie->isWord("CRANE\r"));
-  EXPECT_FALSE(trie->isWord("CRANE"));
-  EXPECT_TRUE(trie->isWord("AB"));
+  EXPECT_TRUE(trie->isLoaded());
+  EXPECT_EQ(trie->failure(), "");
+  EXPECT_TRUE(trie->isWord("CRANE"));
   EXPECT_TRUE(trie->isWord("later"));
 }
 
@@ -179,8 +203,8 @@ TEST(Trie, ATrieDroppedWhileLoadingStopsItsLoad) {
   eng.nextFrame();
   trie.reset();
   eng.runFor(500);
-  auto missing = Trie::newAsync(data::eachFrameOf(eng.rt()), f.dir.path() + "/none");
+  auto other = Trie::newAsync(data::eachFrameOf(eng.rt()), f.write("other", "LATER\n"));
   eng.nextFrame();
-  EXPECT_TRUE(missing->isLoaded());
-  EXPECT_FALSE(missing->isWord("LATER"));
+  EXPECT_TRUE(other->isLoaded());
+  EXPECT_TRUE(other->isWord("LATER"));
 }

@@ -36,6 +36,7 @@ class NotificationController;
 class Storyboard;
 class AtlasManager;
 class GameStateModule;
+class ScreenLinks;
 class SecretMask;
 class TovaWrapper;
 class TovaCallbacks;
@@ -129,6 +130,8 @@ class App {
   Primitives& primitives();
 
   // --- online services (network/, plugins/, store/, discovery/)
+  // The services the round results and the summary call, as the online layer links them.
+  ScreenLinks& screenLinks();
   TovaWrapper& tovaWrapper();
   TovaCallbacks& tovaCallbacks();
   Tapi& tapi();

@@ -32,6 +32,11 @@ void FakeServer::saveAttempt(const game::data::MatchPtr&, const game::data::Play
 
 void FakeServer::getPlayerProfile(Callback cb, FailCallback) { add("getPlayerProfile", std::move(cb)); }
 
+void FakeServer::newMatchAutoJoin(const game::data::PlayerPtr&, const game::data::PlayerPtr& opponent, Callback cb) {
+  add("newMatchAutoJoin " + (opponent && opponent->kavoData.qvId ? opponent->kavoData.qvId->text() : std::string("?")),
+      std::move(cb));
+}
+
 void FakeServer::startRound(const game::data::MatchPtr&, const game::data::PlayerPtr&, const std::vector<int>& types,
                             Command cb, FailCallback) {
   std::string line = "startRound";
@@ -112,6 +117,7 @@ void FakeAds::hook(std::string line, Command cmd) {
 void FakeAds::showAdAfterAttemptIfNeeded(int n, Command cmd) { hook("afterAttempt " + std::to_string(n), std::move(cmd)); }
 
 void FakeAds::showAdAfterWordIfNeeded(int n, Command cmd) { hook("afterWord " + std::to_string(n), std::move(cmd)); }
+void FakeAds::displayPostGameInterstitial(Command cmd) { hook("postGame", std::move(cmd)); }
 
 void FakeTapi::onFunnelProgression(int step) { events.push_back("onFunnelProgression " + std::to_string(step)); }
 void FakeTapi::onGameStarted(const std::string& kind, int n) {

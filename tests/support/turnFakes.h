@@ -35,6 +35,8 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   void saveAttempt(const game::data::MatchPtr& match, const game::data::PlayerPtr& player, int attempt,
                    const std::string& hunted, const std::string& guess, Callback cb, FailCallback fail) override;
   void getPlayerProfile(Callback cb, FailCallback fail) override;
+  void newMatchAutoJoin(const game::data::PlayerPtr& player, const game::data::PlayerPtr& opponent,
+                        Callback cb) override;
   // --- the client
   void startRound(const game::data::MatchPtr& match, const game::data::PlayerPtr& player,
                   const std::vector<int>& types, Command cb, FailCallback fail) override;
@@ -81,6 +83,7 @@ class FakeAds : public game::KestrunWrapperInterface {
  public:
   void showAdAfterAttemptIfNeeded(int n, Command cmd) override;
   void showAdAfterWordIfNeeded(int n, Command cmd) override;
+  void displayPostGameInterstitial(Command cmd) override;
   bool holdAds = false;
   std::vector<std::string> calls;
   std::vector<Command> held;

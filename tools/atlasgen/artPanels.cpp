@@ -286,12 +286,13 @@ void letterStrip(cairo_t* cr, Box b, bool) { well(cr, b, mix(pal::beige, pal::cr
 }  // namespace
 
 void addPanels(Registry& r) {
-  r["boxGreen"] = box(pal::lightGreen, pal::green, 22);
-  r["boxGrey"] = box(pal::lightGrey, pal::grey, 22);
-  r["boxYellow"] = box(mix(pal::yellow, pal::cream, 0.45), pal::gold, 22);
-  r["boxGreenSmall"] = box(pal::lightGreen, pal::green, 18);
-  r["boxGreySmall"] = box(pal::lightGrey, pal::grey, 18);
-  r["boxYellowSmall"] = box(mix(pal::yellow, pal::cream, 0.45), pal::gold, 18);
+  // The result boxes carry white scores: full colours, so that the scores read on them.
+  r["boxGreen"] = box(pal::green, pal::darkGreen, 22);
+  r["boxGrey"] = box(pal::grey, darker(pal::grey, 0.3), 22);
+  r["boxYellow"] = box(pal::gold, pal::orange, 22);
+  r["boxGreenSmall"] = box(pal::green, pal::darkGreen, 18);
+  r["boxGreySmall"] = box(pal::grey, darker(pal::grey, 0.3), 18);
+  r["boxYellowSmall"] = box(pal::gold, pal::orange, 18);
   r["titleBox"] = box(pal::cream, pal::lightBrown, 30);
   r["windowResultsSpace"] = box(lighter(pal::cream, 0.35), pal::beige, 22);
   r["windowResultsSpaceSmall"] = box(lighter(pal::cream, 0.35), pal::beige, 22);
@@ -303,8 +304,9 @@ void addPanels(Registry& r) {
   r["Footermodule"] = footer;
   r["titleBarModule"] = titleBar;
   r["titleBarVS"] = vsBadge;
-  r["titleBarVSPlayer1"] = banner(pal::lightGreen, pal::green, true);
-  r["titleBarVSPlayer2"] = banner(mix(pal::yellow, pal::cream, 0.45), pal::gold, false);
+  // Player 1's half is the yellow one (the local player's look), player 2's the green one.
+  r["titleBarVSPlayer1"] = banner(pal::gold, pal::orange, true);
+  r["titleBarVSPlayer2"] = banner(pal::green, pal::darkGreen, false);
   r["titleBarVSPlayer1V2"] = banner(pal::lightGreen, pal::green, true);
   r["titleBarVSPlayer2V2"] = banner(mix(pal::yellow, pal::cream, 0.45), pal::gold, false);
   r["letterModule"] = letterStrip;

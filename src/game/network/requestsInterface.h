@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -50,6 +51,10 @@ class RequestsInterface {
                            FailCallback fail = {}) = 0;
   // Refreshes the local player's record (tokens, ads flag and the rest).
   virtual void getPlayerProfile(Callback cb, FailCallback fail = {}) = 0;
+  // Creates a friend match of the player against `opponent`, makes it the active match and
+  // adds it to the active list.
+  // A facade that does not offer it (a turn-only fake) raises std::logic_error.
+  virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb);
   // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
   // answer's body. A facade that does not serve it never answers.
   virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {
@@ -57,5 +62,9 @@ class RequestsInterface {
     (void)fail;
   }
 };
+
+inline void RequestsInterface::newMatchAutoJoin(const data::PlayerPtr&, const data::PlayerPtr&, Callback) {
+  throw std::logic_error("newMatchAutoJoin is not offered by this request facade");
+}
 
 }  // namespace game

@@ -3,9 +3,10 @@
 
 namespace game {
 
-// The interstitial hooks of the ad wrapper (plugins/kestrunWrapper) that the turn opens
-// between render steps. Each runs `cmd` itself: at once when no ad is due, else when the ad
-// is dismissed (or after its time-out when none was presented).
+// The interstitial hooks of the ad wrapper (plugins/kestrunWrapper): those the turn opens
+// between render steps, and the one after a round's results. Each runs `cmd` itself: at
+// once when no ad is due, else when the ad is dismissed (or after its time-out when none
+// was presented).
 class KestrunWrapperInterface {
  public:
   virtual ~KestrunWrapperInterface() = default;
@@ -14,6 +15,10 @@ class KestrunWrapperInterface {
   virtual void showAdAfterAttemptIfNeeded(int n, Command cmd) = 0;
   // `n`: the index of the word just finished.
   virtual void showAdAfterWordIfNeeded(int n, Command cmd) = 0;
+  // The after-match interstitial; without the ad SDK `cmd` runs at once.
+  virtual void displayPostGameInterstitial(Command cmd) {
+    if (cmd) cmd();
+  }
 };
 
 }  // namespace game

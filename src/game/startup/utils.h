@@ -62,6 +62,9 @@ class Utils {
     logValues(category, {plainText(values)...});
   }
   void logValues(const std::string& category, const std::vector<std::string>& values);
+  // Whether a line under the category goes anywhere (its switch is on, or LogToFile), so a
+  // caller can skip making costly lines.
+  bool isLogging(const std::string& category);
   // One line on the native error log: every value's text followed by a tab. Values of both
   // take their plainText form.
   template <class... V>
@@ -181,6 +184,7 @@ class Utils {
  private:
   void showAssertAlert(const std::string& message);
   void openLogFile();
+  void fetchLogging();
   App& app_;
   // log
   std::optional<engine::Json> logging_;

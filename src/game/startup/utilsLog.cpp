@@ -12,12 +12,25 @@
 
 namespace game {
 
-void Utils::logValues(const std::string& category, const std::vector<std::string>& values) {
-  if (!loggingFetched_) {
-    loggingFetched_ = true;
-    const engine::Json* l = app_.variables().get("Logging");
-    if (l && l->is_object()) logging_ = *l;
+void Utils::fetchLogging() {
+  if (loggingFetched_) return;
+  loggingFetched_ = true;
+  const engine::Json* l = app_.variables().get("Logging");
+  if (l && l->is_object()) logging_ = *l;
+}
+
+bool Utils::isLogging(const std::string& category) {
+  fetchLogging();
+  if (logging_) {
+    auto it = logging_->find(category);
+    if (it != logging_->end() && it->is_boolean() && it->get<bool>()) return true;
   }
+  if (!logToFile_) logToFile_ = Constants::flagSwitch(app_.variables(), {"LogToFile"}, false);
+  return *logToFile_;
+}
+
+void Utils::logValues(const std::string& category, const std::vector<std::string>& values) {
+  fetchLogging();
   // Without a Logging table every category is off and nothing is reported.
   if (logging_) {
     auto it = logging_->find(category);

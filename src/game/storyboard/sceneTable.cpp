@@ -5,6 +5,8 @@
 #include "scenes/loginDevId.h"
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
+#include "scenes/roundResults.h"
+#include "scenes/summary.h"
 #include "scenes/tutorial.h"
 
 namespace game {
@@ -18,6 +20,8 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
       {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
+      {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
+      {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
       {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},
   };
   return table;

@@ -139,11 +139,15 @@ void SdlBackend::handleEvent(Runtime& rt, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_FOCUS_LOST: suspend(rt); break;
+        case SDL_WINDOWEVENT_HIDDEN: suspend(rt); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (suspendOnFocusLoss) suspend(rt);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: resume(rt); break;
+        case SDL_WINDOWEVENT_SHOWN: resume(rt); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (suspendOnFocusLoss) resume(rt);
+          break;
         default: break;
       }
       break;

@@ -45,6 +45,9 @@ class SdlBackend : public Backend {
   render::Renderer* renderer() const { return renderer_.get(); }
   OverlayView* overlays() const { return overlays_.get(); }
   UrlOpener& urlOpener() { return opener_; }
+  // The window losing the focus suspends the app, as a phone app leaving the screen does.
+  // Windows of tests that run side by side turn it off: they take the focus from each other.
+  bool suspendOnFocusLoss = true;
 
  private:
   Point toContent(Runtime& rt, double windowX, double windowY) const;

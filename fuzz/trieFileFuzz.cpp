@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   Frames frames;
   auto async = data::Trie::newAsync(frames.each(), path);
-  for (int n = 0; !async->isLoaded(); ++n) {
+  // A refused list loads nothing and never becomes loaded.
+  for (int n = 0; !async->isLoaded() && async->failure().empty(); ++n) {
     if (n > static_cast<int>(size) / 201 + 2) __builtin_trap();  // the load must end in time
     frames.next();
   }

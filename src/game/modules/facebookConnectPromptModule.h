@@ -15,9 +15,17 @@ struct FacebookPromptParams : ModuleParams {
   std::string playBtnText; // and its label (a display text)
 };
 
+// The guest prompts' shared frame: the log-in label and command on the blue button and a
+// second big button on the green one.
+class GuestPrompt : public ModalPopup {
+ protected:
+  void buildGuestPrompt(const FacebookPromptParams& params, const char* layout, const std::string& secondLabel,
+                        Command secondCmd);
+};
+
 // Asks a guest to log in with the social network for something that needs it: a title, the
 // builder's message, a log-in button and a later button.
-class FacebookConnectPromptModule : public ModalPopup {
+class FacebookConnectPromptModule : public GuestPrompt {
  public:
   static constexpr const char* layoutName = "content.layouts.facebookConnectPromptPopup";
   static std::shared_ptr<FacebookConnectPromptModule> create(const FacebookPromptParams& params) {

@@ -7,16 +7,9 @@
 namespace game {
 
 void FacebookMTXPrompt::build(const FacebookPromptParams& params) {
-  ModalPopup::build(ModalPopupParams::of(params, layoutName));
-  App& a = app();
-  auto& f = a.fonts();
-  auto& hal = a.hal();
-  auto login = addSlotText(*layout_, "inst_textBigButton01", hal.text("PopUp_Anonymous_Login_Button"), f.hvnFontHeavy,
-                           17, f.white, true);
-  wireButton("inst_buttonBlueFacebook", login, params.fbLogInCmd);
-  auto later = addSlotText(*layout_, "inst_textBigButton02", hal.text("PopUp_Anonymous_Later_Button"), f.hvnFontHeavy,
-                           17, f.white, true);
-  wireButton("inst_buttonGreen", later, {});
+  auto& hal = app().hal();
+  buildGuestPrompt(params, layoutName, hal.text("PopUp_Anonymous_Later_Button"), {});
+  auto& f = app().fonts();
   addSlotText(*layout_, "inst_textHeader01", hal.text("PopUp_Anonymous_SaveMTX_Title"), f.universFont, 17, f.brown,
               false);
   addSlotText(*layout_, "inst_textBrown", hal.text("PopUp_Anonymous_SaveMTX_Message1"), f.hvnFontBold, 12, f.brown,

@@ -6,7 +6,7 @@
 namespace game {
 
 // After a guest's purchase: log in with the social network to keep the tokens safe.
-class FacebookMTXPrompt : public ModalPopup {
+class FacebookMTXPrompt : public GuestPrompt {
  public:
   static constexpr const char* layoutName = "content.layouts.facebookTransactionPromptPopupLayout";
   static std::shared_ptr<FacebookMTXPrompt> create(const FacebookPromptParams& params) {

@@ -7,15 +7,9 @@
 namespace game {
 
 void FacebookRandomPromptModule::build(const FacebookPromptParams& params) {
-  ModalPopup::build(ModalPopupParams::of(params, layoutName));
-  App& a = app();
-  auto& f = a.fonts();
-  auto& hal = a.hal();
-  auto login = addSlotText(*layout_, "inst_textBigButton01", hal.text("PopUp_Anonymous_Login_Button"), f.hvnFontHeavy,
-                           17, f.white, true);
-  wireButton("inst_buttonBlueFacebook", login, params.fbLogInCmd);
-  auto play = addSlotText(*layout_, "inst_textBigButton02", params.playBtnText, f.hvnFontHeavy, 17, f.white, true);
-  wireButton("inst_buttonGreen", play, params.playCmd);
+  buildGuestPrompt(params, layoutName, params.playBtnText, params.playCmd);
+  auto& f = app().fonts();
+  auto& hal = app().hal();
   // The builder's message is not shown: this prompt has fixed texts.
   addSlotText(*layout_, "inst_textHeader01", hal.text("PopUp_Anonymous_AutoIncentive_Title"), f.universFont, 17,
               f.brown, false);

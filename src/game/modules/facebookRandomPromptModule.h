@@ -7,7 +7,7 @@ namespace game {
 
 // Shown to a guest in place of every third random match or rematch: log in, or play on with
 // the very request the tap would have made.
-class FacebookRandomPromptModule : public ModalPopup {
+class FacebookRandomPromptModule : public GuestPrompt {
  public:
   static constexpr const char* layoutName = "content.layouts.facebookRandomPromptPopupLayout";
   static std::shared_ptr<FacebookRandomPromptModule> create(const FacebookPromptParams& params) {

@@ -295,6 +295,15 @@ TEST_F(Window, AResizedWindowKeepsTheContentWholeCentredAndTouchable) {
 
 TEST_F(Window, AFrameIsDrawnOnlyWhenSomethingChanged) {
   open();
+  if (IsSkipped()) return;
+  // The X server's own window events (a late expose under load) would draw frames of their
+  // own; they are kept out of the queue so that only the changes below count.
+  SDL_PumpEvents();
+  SDL_SetEventFilter([](void*, SDL_Event* e) { return e->type == SDL_WINDOWEVENT ? 0 : 1; }, nullptr);
+  struct Unfilter {
+    ~Unfilter() { SDL_SetEventFilter(nullptr, nullptr); }
+  } unfilter;
+  SDL_FlushEvent(SDL_WINDOWEVENT);
   auto box = rt_->newRect(nullptr, 10, 10, 50, 50);
   rt_->step();
   const long drawn = backend_->framesDrawn();

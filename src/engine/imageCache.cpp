@@ -3,20 +3,29 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
 namespace engine {
+
+ImageCache::ImageCache() : state_(std::make_shared<State>()) {}
 
 ImageCache::~ImageCache() { clear(); }
 
 SDL_Surface* ImageCache::get(const std::string& path) {
-  auto it = surfaces_.find(path);
-  if (it != surfaces_.end()) return it->second;
+  auto& surfaces = state_->surfaces;
+  auto it = surfaces.find(path);
+  if (it != surfaces.end()) return it->second;
   SDL_Surface* raw = IMG_Load(path.c_str());
   SDL_Surface* rgba = nullptr;
   if (raw) {
     rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
   }
-  surfaces_[path] = rgba;  // a failure is remembered too: no retry every frame
+  surfaces[path] = rgba;  // a failure is remembered too: no retry every frame
   return rgba;
 }
 
@@ -28,17 +37,106 @@ bool ImageCache::size(const std::string& path, int& w, int& h) {
   return true;
 }
 
+std::shared_ptr<void> ImageCache::hold(const std::string& path) {
+  ++state_->holds[path];
+  std::weak_ptr<State> weak = state_;
+  return std::shared_ptr<void>(nullptr, [weak, path](void*) {
+    if (auto s = weak.lock()) s->release(path);
+  });
+}
+
+void ImageCache::State::release(const std::string& path) {
+  auto it = holds.find(path);
+  if (it == holds.end() || --it->second > 0) return;
+  holds.erase(it);
+  if (auto s = surfaces.find(path); s != surfaces.end()) {
+    if (s->second) SDL_FreeSurface(s->second);
+    surfaces.erase(s);
+  }
+}
+
+bool ImageCache::contains(const std::string& path) const { return state_->surfaces.count(path) != 0; }
+
 void ImageCache::clear() {
-  for (auto& [p, s] : surfaces_)
+  for (auto& [p, s] : state_->surfaces)
     if (s) SDL_FreeSurface(s);
-  surfaces_.clear();
+  state_->surfaces.clear();
 }
 
 std::size_t ImageCache::bytes() const {
   std::size_t n = 0;
-  for (auto& [p, s] : surfaces_)
+  for (auto& [p, s] : state_->surfaces)
     if (s) n += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
   return n;
+}
+
+namespace {
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+std::uint32_t le32(const unsigned char* p) {
+  return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+// A JPEG's size from its first start-of-frame marker.
+bool jpegSize(std::ifstream& in, int& w, int& h) {
+  in.seekg(2);
+  for (int markers = 0; markers < 1000; ++markers) {
+    int c = in.get();
+    while (c == 0xFF) c = in.get();
+    if (c == EOF) return false;
+    const int marker = c;
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+    unsigned char len[2];
+    if (!in.read(reinterpret_cast<char*>(len), 2)) return false;
+    const int length = (len[0] << 8) | len[1];
+    if (length < 2) return false;
+    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (sof) {
+      unsigned char b[5];
+      if (!in.read(reinterpret_cast<char*>(b), 5)) return false;
+      h = (b[1] << 8) | b[2];
+      w = (b[3] << 8) | b[4];
+      return true;
+    }
+    in.seekg(length - 2, std::ios::cur);
+    if (!in) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ImageCache::peekSize(const std::string& path, int& w, int& h) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::array<unsigned char, 26> b{};
+  in.read(reinterpret_cast<char*>(b.data()), b.size());
+  const auto got = in.gcount();
+  in.clear();
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (got >= 24 && std::equal(png, png + 8, b.begin())) {
+    const std::uint32_t pw = be32(&b[16]), ph = be32(&b[20]);
+    if (pw > 0x7FFFFFFF || ph > 0x7FFFFFFF) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+  }
+  if (got >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+    w = b[6] | (b[7] << 8);
+    h = b[8] | (b[9] << 8);
+    return true;
+  }
+  if (got >= 26 && b[0] == 'B' && b[1] == 'M') {
+    const auto bw = static_cast<std::int32_t>(le32(&b[18])), bh = static_cast<std::int32_t>(le32(&b[22]));
+    if (bw == INT32_MIN || bh == INT32_MIN) return false;
+    w = bw < 0 ? -bw : bw;
+    h = bh < 0 ? -bh : bh;
+    return true;
+  }
+  if (got >= 3 && b[0] == 0xFF && b[1] == 0xD8) return jpegSize(in, w, h);
+  return false;
 }
 
 }  // namespace engine

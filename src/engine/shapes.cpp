@@ -32,6 +32,7 @@ std::shared_ptr<Image> Image::create(Group* parent, ImageCache& cache, const std
   int w = 0, h = 0;
   if (!cache.size(path, w, h)) return nullptr;
   auto img = std::make_shared<Image>();
+  img->hold_ = cache.hold(path);
   img->setFrame(path, std::nullopt, w, h);
   placeTopLeft(*img, left, top);
   if (parent) parent->insert(img);

@@ -79,6 +79,7 @@ class Image : public SizedObject {
   }
   std::string path_;
   std::optional<SourceRect> src_;
+  std::shared_ptr<void> hold_;  // keeps a picture loaded by create() decoded while shown
 };
 
 enum class TextAlign { left, center, right };

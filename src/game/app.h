@@ -48,6 +48,7 @@ class NativeWrapper;
 class NotificationController;
 class Storyboard;
 class AtlasManager;
+struct FriendsScrollerState;
 class GameStateModule;
 class ScreenLinks;
 class SecretMask;
@@ -159,6 +160,8 @@ class App {
   // --- scene manager, sprites and UI (storyboard/, spriteVane/, modules/)
   Storyboard& storyboard();
   AtlasManager& atlasManager();
+  // What the friends list keeps between its instances (modules/scrollers/friendsScroller).
+  FriendsScrollerState& friendsScrollerState();
 
   // --- game screen (animations/)
   Primitives& primitives();

@@ -37,6 +37,14 @@ void FakeServer::newMatchAutoJoin(const game::data::PlayerPtr&, const game::data
       std::move(cb));
 }
 
+void FakeServer::newFacebookMatchAutoJoin(const game::data::PlayerPtr&, const std::string& socialId, Callback cb) {
+  add("newFacebookMatchAutoJoin " + socialId, std::move(cb));
+}
+
+void FakeServer::getPlayingFriendsData(const game::data::PlayerPtr&, Callback cb, FailCallback) {
+  add("getPlayingFriendsData", std::move(cb));
+}
+
 void FakeServer::startRound(const game::data::MatchPtr&, const game::data::PlayerPtr&, const std::vector<int>& types,
                             Command cb, FailCallback) {
   std::string line = "startRound";

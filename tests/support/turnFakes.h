@@ -37,6 +37,9 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   void getPlayerProfile(Callback cb, FailCallback fail) override;
   void newMatchAutoJoin(const game::data::PlayerPtr& player, const game::data::PlayerPtr& opponent,
                         Callback cb) override;
+  void newFacebookMatchAutoJoin(const game::data::PlayerPtr& player, const std::string& socialId,
+                                Callback cb) override;
+  void getPlayingFriendsData(const game::data::PlayerPtr& player, Callback cb, FailCallback fail) override;
   // --- the client
   void startRound(const game::data::MatchPtr& match, const game::data::PlayerPtr& player,
                   const std::vector<int>& types, Command cb, FailCallback fail) override;

@@ -26,7 +26,10 @@ std::optional<fs::path> staticFilePath(const std::string& root, const std::strin
   fs::path base = fs::canonical(root, ec);
   if (ec) return std::nullopt;
   auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-  if (b != base.end() || !fs::is_regular_file(real, ec)) return std::nullopt;
+  if (b != base.end()) return std::nullopt;
+  // A folder's address serves the folder's index page (the legal pages end with "/").
+  if (fs::is_directory(real, ec)) real /= "index.html";
+  if (!fs::is_regular_file(real, ec)) return std::nullopt;
   return real;
 }
 

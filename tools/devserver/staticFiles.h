@@ -5,7 +5,7 @@
 
 namespace devserver {
 
-// The file under `root` that a decoded URL path names, or nullopt when the path leaves the
+// The file under `root` that a decoded URL path names (a folder: its index.html), or nullopt when the path leaves the
 // root (a ".." segment, a backslash, a NUL, a link to outside it) or names no regular file.
 std::optional<std::filesystem::path> staticFilePath(const std::string& root, const std::string& urlPath);
 

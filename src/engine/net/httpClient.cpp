@@ -258,7 +258,7 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
       tr.received.append(data, bytes);
       return bytes;
     };
-    t->limit = options_.maxBodyBytes;
+    t->limit = req.maxBodyBytes ? std::min(req.maxBodyBytes, options_.maxBodyBytes) : options_.maxBodyBytes;
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendToBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   }

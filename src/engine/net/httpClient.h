@@ -29,6 +29,9 @@ struct HttpRequest {
   // Off: a redirect is the answer itself (its status and body), and nothing is sent to the
   // host it names.
   bool followRedirects = true;
+  // The largest body this request keeps in memory, below the client's own limit; 0: the
+  // client's limit.
+  std::size_t maxBodyBytes = 0;
 };
 
 // What a request or download ends with. A transport failure has `isError` set, the failure

@@ -78,6 +78,18 @@ void WebView::stop() {
 
 void WebView::followLink(const std::string& href) {
   std::string target = resolveUrl(url_, href);
+  if (linkPolicy) {
+    switch (linkPolicy(target)) {
+      case LinkAction::load: break;
+      case LinkAction::openExternally:
+        emit({"urlRequest", target, "link", -1, "This link opens in the browser.", {}});
+        if (openExternally) openExternally(target);
+        return;
+      case LinkAction::refuse:
+        emit({"urlRequest", target, "link", -1, "This link cannot be opened.", {}});
+        return;
+    }
+  }
   // A page may not reach the disk unless it came from there itself, and then only its folder.
   if (isFileAddress(target) && !(isFileAddress(url_) && isInside(fileRoot_, filePath(target)))) {
     emit({"urlRequest", target, "link", -1, "This page may not open local files.", {}});

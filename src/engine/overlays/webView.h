@@ -44,6 +44,12 @@ class WebView : public std::enable_shared_from_this<WebView> {
   bool hasBackground = true;
   bool isVisible = true;
   double scrollY = 0;  // content units scrolled down
+  // What a followed link does: load in the view, go to the system browser instead, or
+  // nothing. Unset: every link loads here (file links still only within the page's folder).
+  enum class LinkAction { load, openExternally, refuse };
+  std::function<LinkAction(const std::string& url)> linkPolicy;
+  // Hands an address to the system browser (the link policy's openExternally).
+  std::function<void(const std::string& url)> openExternally;
 
   // Loads `url`: http and https through the page loader; "file://" addresses and absolute
   // paths from disk. Anything else fails with an error event.
@@ -52,7 +58,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void requestFile(const std::string& name, const std::string& folder);
   void reload();
   void stop();
-  // Follows a link of the page as a click does: a "link" event, then the page loads here.
+  // Follows a link of the page as a click does: a "link" event, then the page loads here
+  // (or goes where linkPolicy sends it).
   // Only a page read from disk may link to files, and only to those inside its folder (the
   // folder given to requestFile, or the folder of the requested file); any other file link
   // is refused with an error event and the page stays.

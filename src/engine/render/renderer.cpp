@@ -96,6 +96,15 @@ void Renderer::setClip(std::optional<Bounds> content) {
 
 void Renderer::endFrame() {
   texts_.prune();
+  // A picture the image cache let go (no image shows it any more) gives its texture back.
+  for (auto it = imageTextures_.begin(); it != imageTextures_.end();) {
+    if (images_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    it = imageTextures_.erase(it);
+  }
   for (auto it = masks_.begin(); it != masks_.end();) {
     // A masked object that was not drawn for a second gives its composite back.
     if (it->second->owner.expired() || frame_ - it->second->lastFrame > 30) it = masks_.erase(it);

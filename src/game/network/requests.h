@@ -22,13 +22,13 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   explicit Requests(App& app) : app_(app) {}
 
   // --- matches and lists
-  void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& friendPlayer, Callback cb);
-  void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb = {});
+  void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& friendPlayer, Callback cb) override;
+  void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb = {}) override;
   void newRandomMatch(Ok ok, FailCallback fail = {});
   void getGameAsActive(const data::MatchPtr& match, Callback cb) override;
   void getActiveGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
   void getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
-  void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
+  void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) override;
   // --- one match
   void getMatchRounds(const data::MatchPtr& match, Callback cb) override;
   void getAttempts(const data::MatchPtr& match, const data::PlayerPtr& player, Callback cb,

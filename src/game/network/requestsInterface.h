@@ -55,6 +55,13 @@ class RequestsInterface {
   // adds it to the active list.
   // A facade that does not offer it (a turn-only fake) raises std::logic_error.
   virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb);
+  // Creates a match of the player against a social-network friend who may have no game
+  // account yet (by the friend's social id), makes it the active match and adds it to the
+  // active list.
+  virtual void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb) = 0;
+  // Registers (or refreshes) the player records of the local player's playing friends and
+  // of its friend-match opponents.
+  virtual void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) = 0;
   // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
   // answer's body. A facade that does not serve it never answers.
   virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {

@@ -18,8 +18,11 @@ void installWebPageLoader(App& app) {
       });
       return;
     }
+    // A plain GET of its own: none of the game server's headers or credentials go along.
     engine::net::HttpRequest req;
     req.url = url;
+    req.timeoutSeconds = webPageTimeoutSeconds;
+    req.maxBodyBytes = webPageMaxBytes;
     rt->http()->request(std::move(req), [alive, done](const engine::net::HttpCompletion& c) {
       if (!alive.lock()) return;
       engine::PageResponse r;

@@ -142,6 +142,9 @@ class Utils {
   // Texts are UTF-8; lengths and cuts count characters, never splitting one.
   static std::size_t characterCount(const std::string& text);
   static std::string firstCharacters(const std::string& text, std::size_t n);
+  // Outside text made safe to show: each invalid UTF-8 sequence becomes U+FFFD and each
+  // control character (C0, DEL, C1) a blank.
+  static std::string sanitizeDisplayText(const std::string& text);
   // The first maxLength - 2 characters and "..." when the text is longer than maxLength.
   static std::string trimString(const std::string& text, std::size_t maxLength);
   // Shortens the text in place, ending it with "...", so that it fits maxWidth.

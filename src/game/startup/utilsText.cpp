@@ -67,6 +67,51 @@ std::string Utils::getTimeString(double seconds) const {
   return app_.hal().format(key, whole).value_or("");
 }
 
+std::string Utils::sanitizeDisplayText(const std::string& text) {
+  static const std::string replacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      out += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The length of the sequence and the range its first continuation byte must lie in
+    // (no overlong forms, no surrogates, nothing above U+10FFFF).
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) len = 3, lo = 0xA0;
+    else if (c == 0xED) len = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) len = 3;
+    else if (c == 0xF0) len = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else if (c == 0xF4) len = 4, hi = 0x8F;
+    std::size_t good = len == 0 ? 0 : 1;
+    while (good > 0 && good < len && i + good < n) {
+      const unsigned char b = p[i + good];
+      const bool ok = good == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+      if (!ok) break;
+      ++good;
+    }
+    if (len == 0 || good < len) {
+      out += replacement;
+      i += std::max<std::size_t>(good, 1);
+      continue;
+    }
+    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+    if (c == 0xC2 && p[i + 1] <= 0x9F) out += ' ';
+    else out.append(text, i, len);
+    i += len;
+  }
+  return out;
+}
+
 std::size_t Utils::characterCount(const std::string& text) {
   std::size_t n = 0;
   for (unsigned char c : text)

@@ -1,5 +1,6 @@
 #include "storyboard/sceneTable.h"
 
+#include "scenes/friendsScene.h"
 #include "scenes/game.h"
 #include "scenes/localTelemetry.h"
 #include "scenes/login.h"
@@ -9,6 +10,7 @@
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
+#include "scenes/settings.h"
 #include "scenes/summary.h"
 #include "scenes/tutorial.h"
 
@@ -18,6 +20,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
   // One line per scene module, for example:
   //   {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
   static const std::map<std::string, SceneFactory> table = {
+      {"scenes.friendsScene", [](App& a) { return std::make_shared<FriendsScene>(a); }},
       {"scenes.game", [](App& a) { return std::make_shared<GameScene>(a); }},
       {"scenes.localTelemetry", [](App& a) { return std::make_shared<LocalTelemetryScene>(a); }},
       {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
@@ -28,6 +31,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
+      {"scenes.settings", [](App& a) { return std::make_shared<SettingsScene>(a); }},
       {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
       {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},
   };

@@ -28,6 +28,8 @@ class ConfigFacade : public game::RequestsInterface {
   void saveAttempt(const game::data::MatchPtr&, const game::data::PlayerPtr&, int, const std::string&,
                    const std::string&, Callback, FailCallback) override {}
   void getPlayerProfile(Callback, FailCallback) override {}
+  void newFacebookMatchAutoJoin(const game::data::PlayerPtr&, const std::string&, Callback) override {}
+  void getPlayingFriendsData(const game::data::PlayerPtr&, Callback, FailCallback) override {}
   void getKestrunConfigFile(std::function<void(const std::string&)> cb, FailCallback fail) override {
     ++fetches;
     if (body) cb(*body);

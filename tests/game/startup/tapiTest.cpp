@@ -32,6 +32,8 @@ class AttemptsFacade : public game::RequestsInterface {
   void saveAttempt(const MatchPtr&, const game::data::PlayerPtr&, int, const std::string&, const std::string&, Callback,
                    FailCallback) override {}
   void getPlayerProfile(Callback, FailCallback) override {}
+  void newFacebookMatchAutoJoin(const game::data::PlayerPtr&, const std::string&, Callback) override {}
+  void getPlayingFriendsData(const game::data::PlayerPtr&, Callback, FailCallback) override {}
   void succeed() {
     auto p = std::move(pending.front());
     pending.pop_front();

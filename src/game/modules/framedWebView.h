@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/overlays/webView.h"
+#include "modules/baseModule.h"
+
+namespace game {
+
+struct FramedWebViewParams : ModuleParams {
+  double y = 0;                      // top of the frame
+  std::optional<double> h;           // height of the frame; the content height less y
+  std::string url;                   // an https address, or a file name in `folder`
+  std::optional<std::string> folder; // the folder of a local page
+};
+
+// A native web view in a drawn frame (header, body, bottom). It loads only an https address
+// or a file of the given folder; anything else leaves the frame empty. In the page, https
+// links load in the view, http links go to the system browser, and every other link (a file
+// outside the page's folder, another scheme) is refused.
+class FramedWebView : public BaseModule {
+ public:
+  static constexpr double frameLeft = 7;
+  static constexpr double webViewWidth = 290;
+  static std::shared_ptr<FramedWebView> create(const FramedWebViewParams& params);
+
+  // Whether the frame would start a page for this address (no folder: a web page).
+  static bool isAllowedStart(const std::string& url, bool inFolder);
+  static engine::WebView::LinkAction linkAction(const std::string& url);
+
+  const engine::WebViewPtr& webView() const { return _webView; }
+  void reconnect(engine::Group& group);
+  void removeSelf() override;
+
+ protected:
+  friend struct ClassAccess;
+  FramedWebView() = default;
+  void build(const FramedWebViewParams& params);
+
+ private:
+  engine::WebViewPtr _webView;
+};
+
+}  // namespace game

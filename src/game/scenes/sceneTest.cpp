@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "modules/plainButton.h"
+#include "screens/toOptions.h"
 #include "startup/fonts.h"
 #include "startup/utils.h"
 
@@ -96,11 +97,7 @@ void SceneTestScene::show() {
 void SceneTestScene::back() {
   App& a = app();
   if (field_ && field_->isVisible) {
-    SceneOptions o;
-    o.effect = "slideLeft";
-    o.time = 500;
-    o.immediate = true;
-    a.utils().gotoScene("scenes.settings", o);
+    toOptions(a, "slideLeft")();
     return;
   }
   removeLayout();

@@ -4,6 +4,7 @@
 #include "lang/formatText.h"
 #include "modules/moduleText.h"
 #include "modules/plainButton.h"
+#include "screens/toOptions.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -13,13 +14,7 @@ void AboutScreen::build(const ScreenParams& params) {
   App& a = app();
   PlainButtonOptions o;
   o.label = "Back";
-  o.onRelease = [&a] {
-    SceneOptions back;
-    back.effect = "slideRight";
-    back.time = 500;
-    back.immediate = true;
-    a.utils().gotoScene("scenes.settings", back);
-  };
+  o.onRelease = toOptions(a);
   backButton_ = plainButton(a, o);
   insert(backButton_, true);
   versionText_ = moduleText(*group_, formatText("Version: %s", a.utils().getVersion()), a.fonts().hvnFontHeavy, 18,

@@ -1,6 +1,7 @@
 #include "screens/dataSharingScreen.h"
 
 #include "app.h"
+#include "screens/toOptions.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -28,15 +29,7 @@ void DataSharingScreen::build(const Params& params) {
     app().utils().log("GFX", "DataSharingScreen: no close button in", params.layoutFile);
     return;
   }
-  App* a = &app();
-  std::weak_ptr<const void> alive = a->aliveToken();
-  close->onTap = [a, alive](const engine::sprite::SpriteButton::Event&) {
-    if (!alive.lock()) return;
-    SceneOptions back;
-    back.effect = "slideRight";
-    back.immediate = true;
-    a->utils().gotoScene("scenes.settings", back);
-  };
+  close->onTap = [back = toOptions(app())](const engine::sprite::SpriteButton::Event&) { back(); };
 }
 
 }  // namespace game

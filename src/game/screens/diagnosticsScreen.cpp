@@ -6,6 +6,7 @@
 #include "network/client.h"
 #include "plugins/nativeWrapper.h"
 #include "profiling/profiler.h"
+#include "screens/toOptions.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
 #include "startup/utils.h"
@@ -62,15 +63,8 @@ void DiagnosticsScreen::build(const ScreenParams& params) {
   auto label = moduleText(*backButton_, "Back", a.fonts().hvnFontHeavy, 18, a.fonts().white);
   label->x = o.width / 2;
   label->y = o.top + o.height / 2;
-  App* owner = &a;
-  std::weak_ptr<const void> alive = a.aliveToken();
-  backButton_->onEvent = [owner, alive](const engine::ButtonWidget::Event& e) {
-    if (e.phase == "release" && alive.lock()) {
-      SceneOptions back;
-      back.effect = "slideRight";
-      back.immediate = true;
-      owner->utils().gotoScene("scenes.settings", back);
-    }
+  backButton_->onEvent = [back = toOptions(a)](const engine::ButtonWidget::Event& e) {
+    if (e.phase == "release") back();
     return true;
   };
   insert(backButton_, true);

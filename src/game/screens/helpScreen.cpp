@@ -2,7 +2,7 @@
 
 #include "app.h"
 #include "modules/plainButton.h"
-#include "startup/utils.h"
+#include "screens/toOptions.h"
 
 namespace game {
 
@@ -11,13 +11,8 @@ void HelpScreen::build(const ScreenParams& params) {
   App& a = app();
   PlainButtonOptions o;
   o.label = "Button";
-  // The page's one way out: the scene its first form named was never part of the game.
-  o.onRelease = [&a] {
-    SceneOptions back;
-    back.effect = "slideRight";
-    back.immediate = true;
-    a.utils().gotoScene("scenes.settings", back);
-  };
+  // Its one way out leads back to the options list.
+  o.onRelease = toOptions(a);
   button_ = plainButton(a, o);
   insert(button_, true);
 }

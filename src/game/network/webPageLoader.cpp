@@ -6,24 +6,19 @@
 namespace game {
 
 void installWebPageLoader(App& app) {
-  engine::Runtime* rt = &app.rt();
+  App* a = &app;
   std::weak_ptr<const void> alive = app.aliveToken();
-  rt->native().setPageLoader([rt, alive](const std::string& url, std::function<void(const engine::PageResponse&)> done) {
-    if (!rt->http()) {
-      rt->performWithDelay(0, [alive, done] {
-        if (!alive.lock()) return;
-        engine::PageResponse r;
-        r.error = "The Internet connection appears to be offline";
-        done(r);
-      });
-      return;
-    }
+  app.rt().native().setPageLoader([a, alive](const std::string& url,
+                                            std::function<void(const engine::PageResponse&)> done) {
+    if (!alive.lock()) return;
     // A plain GET of its own: none of the game server's headers or credentials go along.
     engine::net::HttpRequest req;
     req.url = url;
     req.timeoutSeconds = webPageTimeoutSeconds;
     req.maxBodyBytes = webPageMaxBytes;
-    rt->http()->request(std::move(req), [alive, done](const engine::net::HttpCompletion& c) {
+    // The runtime's client when one is made (it may trust other CAs), else the app's own.
+    engine::net::HttpClient* client = a->rt().http() ? a->rt().http() : &a->http();
+    client->request(std::move(req), [alive, done](const engine::net::HttpCompletion& c) {
       if (!alive.lock()) return;
       engine::PageResponse r;
       r.ok = !c.isError;

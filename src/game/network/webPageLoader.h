@@ -10,8 +10,8 @@ class App;
 inline constexpr double webPageTimeoutSeconds = 30;
 inline constexpr std::size_t webPageMaxBytes = std::size_t{2} << 20;
 
-// Gives the engine's web views their pages over the app's HTTP client (the runtime's
-// http() at the time of each load); without a client a page fails to load.
+// Gives the engine's web views their pages over the runtime's HTTP client (its http() at the
+// time of each load), or the app's own one when none is made yet.
 void installWebPageLoader(App& app);
 
 }  // namespace game

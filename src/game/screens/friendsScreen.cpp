@@ -40,6 +40,8 @@ void FriendsScreen::build(const ScreenParams& params) {
   if (_layout->element("inst_titleBox")) {
     const VaneBounds box = _layout->getBounds("inst_titleBox", true);
     auto title = moduleText(*_layout->group(), a.hal().text("Friends_Title_Play"), f.universFont, 22, f.brown);
+    // A title the font sets wider than the box keeps every letter inside it.
+    fitTextWidth(*title, 0.78 * box.w);
     title->setReferencePoint(engine::ReferencePoint::CenterLeft);
     title->x = box.x + 0.18 * box.w;
     title->y = box.y + box.h / 2;

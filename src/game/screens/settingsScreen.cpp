@@ -46,10 +46,13 @@ void SettingsScreen::build(const ScreenParams& params) {
   titleText_->setReferencePoint(engine::ReferencePoint::CenterLeft);
   if (_title->element("inst_titleBox")) {
     const VaneBounds box = _title->getBounds("inst_titleBox", true);
+    fitTextWidth(*titleText_, 0.9 * box.w);
+    titleText_->setReferencePoint(engine::ReferencePoint::CenterLeft);
     titleText_->x = box.x + 0.05 * box.w;
     titleText_->y = box.y + box.h / 2;
   }
-  _scroller->setTitleTxt(titleText_);
+  const double maxTitle = _title->element("inst_titleBox") ? 0.9 * _title->getBounds("inst_titleBox", true).w : 1e9;
+  _scroller->setTitleTxt(titleText_, maxTitle);
 }
 
 void SettingsScreen::closePopupOrExit() {

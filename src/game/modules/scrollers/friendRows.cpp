@@ -137,6 +137,8 @@ void FriendsScroller::drawFriendRow(engine::TableRenderEvent& e, const Row& row)
   const double textX = left ? 0.23 * w : 0.77 * w;
   const auto rp = left ? engine::ReferencePoint::CenterLeft : engine::ReferencePoint::CenterRight;
   auto name = placeText(*content, Utils::sanitizeDisplayText(fr.name), f.hvnFontBold, 15, f.white, rp, textX, 0.25 * h);
+  // White over the pale button reads only with a dark ring around the letters.
+  name->outline = engine::TextOutline{{0.33, 0.16, 0.0, 0.9}, 1.2};
   Utils::trimDisplayTextToLength(*name, kNameWidth);
   name->setReferencePoint(rp);
   name->x = textX;
@@ -148,7 +150,8 @@ void FriendsScroller::drawFriendRow(engine::TableRenderEvent& e, const Row& row)
                     .format("Friends_LastPlayed_Caption",
                             a.utils().getTimeString(std::max(0.0, a.rt().wallSeconds() - *reg->kavoData.lastUpdate)))
                     .value_or("");
-    placeText(*content, caption, f.hvnFontBold, 10, f.lightGreen, rp, textX, 0.7 * h);
+    auto c = placeText(*content, caption, f.hvnFontBold, 10, f.lightGreen, rp, textX, 0.7 * h);
+    c->outline = engine::TextOutline{{0.15, 0.35, 0.0, 0.9}, 1};
   } else {
     placeText(*content, a.hal().text("Friend_Invite_Subtitle"), f.hvnFontBold, 10, f.brown, rp, textX, 0.7 * h);
   }

@@ -61,7 +61,7 @@ void SettingsScroller::openDataUsagePopup(const Row& row) {
     return layout.element(name) ? layout.getBounds(name, true) : VaneBounds{};
   };
 
-  const bool on = row.get && row.get();
+  const bool on = row.Get && row.Get();
   engine::Group& g = *popup->group();
   const VaneBounds header = bounds("inst_popupHeaderNormal");
   auto title = moduleText(g, hal.text(on ? "DataSharing_Disable_Title" : "DataSharing_Enable_Title"), f.universFont, 14,
@@ -119,8 +119,8 @@ void SettingsScroller::openDataUsagePopup(const Row& row) {
         if (!down) return true;
         app().audio().play("Softkey");
         look(false);
-        if (isYes && row.set) {
-          row.set(!on);
+        if (isYes && row.Set) {
+          row.Set(!on);
           self->refreshToggles();
         }
         self->closePopup();

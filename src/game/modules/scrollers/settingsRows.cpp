@@ -51,12 +51,15 @@ engine::ButtonWidgetPtr rowBase(engine::TableRenderEvent& e, const std::string& 
   return a.utils().createTemplateButton(w / 2 - bw / 2, h / 2 - bh / 2, bw, bh, to);
 }
 
-engine::GroupPtr iconAndLabel(engine::Group& parent, const SettingsScroller::Row& row, double w, double h) {
+// `labelRight`: where the label must end (the button's edge, or a toggle's mark).
+engine::GroupPtr iconAndLabel(engine::Group& parent, const SettingsScroller::Row& row, double w, double h,
+                              double labelRight) {
   App& a = app();
   Fonts& f = a.fonts();
   auto content = engine::Group::create(&parent);
-  if (!row.icon.empty()) sprite(*content, row.icon, engine::ReferencePoint::Center, SettingsScroller::buttonIconX * w, h / 2);
-  auto label = moduleText(*content, row.name, f.hvnFontHeavy, 17, f.white);
+  if (!row.Icon.empty()) sprite(*content, row.Icon, engine::ReferencePoint::Center, SettingsScroller::buttonIconX * w, h / 2);
+  auto label = moduleText(*content, row.Name, f.hvnFontHeavy, 17, f.white);
+  fitTextWidth(*label, labelRight - SettingsScroller::labelX * w);
   label->setReferencePoint(engine::ReferencePoint::CenterLeft);
   label->x = SettingsScroller::labelX * w;
   label->y = h / 2;
@@ -78,7 +81,7 @@ void SettingsScroller::drawRow(engine::TableRenderEvent& e, const Row& row) {
       if (auto probe = a.atlasManager().get(kFamily, true)->newSpriteGroup("popupHeaderNormal", true, nullptr))
         sprite(view, "popupHeaderNormal", engine::ReferencePoint::TopLeft,
                engine::ScreenMetrics::contentWidth - probe->width() / 2, 0);
-      auto t = moduleText(view, row.name, f.universFont, 14, f.brown);
+      auto t = moduleText(view, row.Title, f.universFont, 14, f.brown);
       t->setReferencePoint(engine::ReferencePoint::CenterLeft);
       t->x = 0.03 * w;
       t->y = 0.4 * h;
@@ -90,7 +93,7 @@ void SettingsScroller::drawRow(engine::TableRenderEvent& e, const Row& row) {
       view.toBack();
       return;
     case RowKind::version: {
-      auto t = moduleText(view, row.name, f.hvnFontBold, 10, f.brown);
+      auto t = moduleText(view, row.versionText, f.hvnFontBold, 10, f.brown);
       t->setReferencePoint(engine::ReferencePoint::Center);
       t->x = w / 2;
       t->y = h / 2;
@@ -108,17 +111,18 @@ void SettingsScroller::drawRow(engine::TableRenderEvent& e, const Row& row) {
 void SettingsScroller::drawButtonRow(engine::TableRenderEvent& e, const Row& row) {
   engine::Group& view = *e.view;
   const double w = e.width, h = e.height;
-  auto area = rowBase(e, row.buttonImg);
-  auto img = sprite(view, row.buttonImg, engine::ReferencePoint::Center, w / 2, h / 2);
+  auto area = rowBase(e, row.ButtonImg);
+  auto img = sprite(view, row.ButtonImg, engine::ReferencePoint::Center, w / 2, h / 2);
   view.insert(area);
-  auto down = sprite(view, row.buttonImg + "Pressed", engine::ReferencePoint::Center, w / 2, h / 2);
+  auto down = sprite(view, row.ButtonImg + "Pressed", engine::ReferencePoint::Center, w / 2, h / 2);
   if (down) down->alpha = 0;
-  auto content = iconAndLabel(view, row, w, h);
+  const double buttonRight = img ? w / 2 + img->width() / 4 - 6 : w;
+  auto content = iconAndLabel(view, row, w, h, buttonRight);
   view.toFront();
 
   PressLook look{img, down, content};
   std::weak_ptr<BaseModule> weak = weak_from_this();
-  auto released = row.released;
+  auto released = row.Released;
   area->onEvent = [weak, look, released](const engine::ButtonWidget::Event& ev) {
     auto self = std::static_pointer_cast<SettingsScroller>(weak.lock());
     if (!self || self->popupOpen_) return true;
@@ -161,17 +165,21 @@ void SettingsScroller::drawToggleRow(engine::TableRenderEvent& e, const Row& row
   };
   auto [onGroup, onLook] = state("buttonGreen", "iconOnGreen");
   auto [offGroup, offLook] = state("buttonGrey", "iconOff");
-  auto content = iconAndLabel(view, row, w, h);
-  const bool value = row.get && row.get();
+  // The label ends before the on or off mark (96 wide at layout scale).
+  auto content = iconAndLabel(view, row, w, h, 0.75 * w - 24 - 4);
+  const bool value = row.Get && row.Get();
   (value ? offGroup : onGroup)->alpha = 0;
 
   std::weak_ptr<BaseModule> weak = weak_from_this();
   std::weak_ptr<engine::Group> weakOn = onGroup, weakOff = offGroup;
   std::weak_ptr<engine::DisplayObject> weakContent = content;
-  area->onEvent = [weak, row, onLook, offLook, weakOn, weakOff, weakContent](const engine::ButtonWidget::Event& ev) {
+  Row record = row;
+  area->onEvent = [weak, record, onLook, offLook, weakOn, weakOff, weakContent](
+                      const engine::ButtonWidget::Event& ev) mutable {
+    Row& row = record;
     auto self = std::static_pointer_cast<SettingsScroller>(weak.lock());
     if (!self || self->popupOpen_) return true;
-    const bool value = row.get && row.get();
+    const bool value = row.Get && row.Get();
     const PressLook& look = value ? onLook : offLook;
     auto shift = [&](bool pressed) {
       look.set(pressed);
@@ -183,13 +191,13 @@ void SettingsScroller::drawToggleRow(engine::TableRenderEvent& e, const Row& row
     }
     if (ev.phase == "release") {
       shift(false);
-      if (row.trigger) {
-        row.trigger(row);
+      if (row.Trigger) {
+        row.Trigger(row);
       } else {
         auto shown = value ? weakOn.lock() : weakOff.lock(), other = value ? weakOff.lock() : weakOn.lock();
         if (shown) shown->alpha = 0;
         if (other) other->alpha = 1;
-        if (row.set) row.set(!value);
+        if (row.Set) row.Set(!value);
       }
       // Last, after the change: switching the sound off is silent, switching it on clicks.
       app().audio().play("Softkey");

@@ -8,6 +8,7 @@
 #include "lang/hal.h"
 #include "modules/facebookLogoutPromptModule.h"
 #include "modules/framedWebView.h"
+#include "modules/moduleText.h"
 #include "network/client.h"
 #include "network/netUtils.h"
 #include "network/screenLinks.h"
@@ -24,10 +25,12 @@ namespace game {
 
 namespace {
 
-SettingsScroller::Row plainRow(SettingsScroller::RowKind kind, std::string name = {}) {
-  SettingsScroller::Row r;
+SettingsRow plainRow(SettingsRow::Kind kind, std::string text = {}) {
+  SettingsRow r;
   r.kind = kind;
-  r.name = std::move(name);
+  if (kind == SettingsRow::Kind::header) r.Title = std::move(text);
+  else if (kind == SettingsRow::Kind::version) r.versionText = std::move(text);
+  else r.Name = std::move(text);
   return r;
 }
 
@@ -139,9 +142,9 @@ void SettingsScroller::generateTableView() {
   auto button = [](std::string name, std::string icon, std::function<void()> released) {
     Row r;
     r.kind = RowKind::button;
-    r.name = std::move(name);
-    r.icon = std::move(icon);
-    r.released = std::move(released);
+    r.Name = std::move(name);
+    r.Icon = std::move(icon);
+    r.Released = std::move(released);
     return r;
   };
 
@@ -150,11 +153,11 @@ void SettingsScroller::generateTableView() {
   {
     Row sound;
     sound.kind = RowKind::toggle;
-    sound.name = hal.text("Settings_Sound_Label");
-    sound.icon = "iconSound";
+    sound.Name = hal.text("Settings_Sound_Label");
+    sound.Icon = "iconSound";
     // The rule the sound player reads "sounds" by; the toggle writes a boolean.
-    sound.get = [&a] { return a.settings().isOn(Settings::soundsKey); };
-    sound.set = [&a](bool on) { a.settings().set(Settings::soundsKey, on); };
+    sound.Get = [&a] { return a.settings().isOn(Settings::soundsKey); };
+    sound.Set = [&a](bool on) { a.settings().set(Settings::soundsKey, on); };
     add(std::move(sound));
   }
   add(plainRow(RowKind::footer));
@@ -169,7 +172,7 @@ void SettingsScroller::generateTableView() {
                              social->guestFacebookLogin();
                            }
                          });
-    account.buttonImg = "buttonBlueFacebook";
+    account.ButtonImg = "buttonBlueFacebook";
     add(std::move(account));
   }
   add(plainRow(RowKind::footer));
@@ -194,15 +197,15 @@ void SettingsScroller::generateTableView() {
   {
     Row sharing;
     sharing.kind = RowKind::toggle;
-    sharing.name = hal.text("Settings_DataSharing_Button");
-    sharing.icon = "iconDataSharing";
-    sharing.get = [&a] { return a.tovaWrapper().getLogging(); };
+    sharing.Name = hal.text("Settings_DataSharing_Button");
+    sharing.Icon = "iconDataSharing";
+    sharing.Get = [&a] { return a.tovaWrapper().getLogging(); };
     // Saved at once: an opt-out must not wait for the screen to be left.
-    sharing.set = [&a](bool on) {
+    sharing.Set = [&a](bool on) {
       a.tovaWrapper().setLogging(on);
       a.settings().save();
     };
-    sharing.trigger = [self](const Row& row) {
+    sharing.Trigger = [self](SettingsRow& row) {
       if (auto s = self()) s->openDataUsagePopup(row);
     };
     add(std::move(sharing));
@@ -269,7 +272,10 @@ void SettingsScroller::setTitle(const std::string& text) {
   if (!_titleTxt) return;
   // Anchored at its left centre, the text keeps its left edge and its vertical centre.
   const double x = _titleTxt->x, y = _titleTxt->y;
+  _titleTxt->setFont(_titleTxt->options().font, 22);
   _titleTxt->setText(text);
+  // A page name wider than the title box keeps every letter inside it.
+  fitTextWidth(*_titleTxt, titleMaxWidth_);
   _titleTxt->setReferencePoint(engine::ReferencePoint::CenterLeft);
   _titleTxt->x = x;
   _titleTxt->y = y;

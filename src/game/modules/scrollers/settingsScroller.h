@@ -11,6 +11,7 @@
 #include "engine/widgets/tableView.h"
 #include "modules/baseModule.h"
 #include "modules/curtainSwallow.h"
+#include "modules/scrollers/settingsRow.h"
 
 namespace game {
 
@@ -27,24 +28,19 @@ struct SettingsScrollerParams : ModuleParams {
 // it shows the list is locked and its rows ignore touches.
 class SettingsScroller : public BaseModule {
  public:
-  enum class RowKind { blank, header, button, toggle, footer, version };
-  struct Row {
-    RowKind kind = RowKind::blank;
-    std::string name;  // label, header title or version text
-    std::string icon;
-    std::string buttonImg = "buttonGreen";
-    std::function<void()> released;                 // button rows
-    std::function<bool()> get;                      // toggle rows
-    std::function<void(bool)> set;                  // toggle rows
-    std::function<void(const Row&)> trigger;        // toggle rows: run instead of flipping
-  };
+  using Row = SettingsRow;
+  using RowKind = SettingsRow::Kind;
   static constexpr double buttonIconX = 0.225, labelX = 0.30, embossShift = 2;
   static constexpr double frameY = 60, frameHeight = 400;
   static double rowHeight(RowKind kind);
 
   static std::shared_ptr<SettingsScroller> create(const SettingsScrollerParams& params);
 
-  void setTitleTxt(const std::shared_ptr<engine::Text>& text) { _titleTxt = text; }
+  // The title text and the widest it may be.
+  void setTitleTxt(const std::shared_ptr<engine::Text>& text, double maxWidth = 1e9) {
+    _titleTxt = text;
+    titleMaxWidth_ = maxWidth;
+  }
   void generateTableView();
   void clear();
   void onEnter() { generateTableView(); }
@@ -96,6 +92,7 @@ class SettingsScroller : public BaseModule {
   std::shared_ptr<FacebookLogoutPromptModule> _guestFacebookLogoutPrompt;
   std::vector<Row> rows_;
   bool popupOpen_ = false;
+  double titleMaxWidth_ = 1e9;
 };
 
 }  // namespace game

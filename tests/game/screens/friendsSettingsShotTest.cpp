@@ -1,0 +1,164 @@
+// Real frames of the friends list (with pictures), the options list, its help page and its
+// usage-sharing consent, in a window under Xvfb. With TINDRAL_SHOT_DIR set, the pictures are
+// kept there for a person to look at.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <fstream>
+#include <map>
+
+#include "app.h"
+#include "data/playerData.h"
+#include "modules/scrollers/friendsScroller.h"
+#include "modules/scrollers/settingsScroller.h"
+#include "network/screenLinks.h"
+#include "scenes/friendsScene.h"
+#include "scenes/settings.h"
+#include "storyboard/storyboard.h"
+#include "support/pngShot.h"
+#include "support/screenFakes.h"
+#include "support/testEngine.h"
+#include "support/turnFakes.h"
+#include "support/windowRuntime.h"
+
+namespace {
+
+// Pictures once delivered are cached, as the picture cache does: a row drawn again gets its
+// picture at once.
+class CachingSocial : public testing_support::FakeSocial {
+ public:
+  void getFriendPicture(const std::string& fbId, std::function<void(const std::string&)> cb) override {
+    if (auto it = cached.find(fbId); it != cached.end()) return cb(it->second);
+    FakeSocial::getFriendPicture(fbId, std::move(cb));
+  }
+  void arrive(const std::string& fbId) {
+    cached[fbId] = "fb" + fbId + ".png";
+    deliverPicture(fbId, cached[fbId]);
+  }
+  std::map<std::string, std::string> cached;
+};
+
+class FriendsSettingsShot : public ::testing::Test {
+ protected:
+  void open(int pixelHeight) {
+    std::string why;
+    engine::DeviceProfile profile;
+    profile.pixelHeight = pixelHeight;
+    height = pixelHeight;
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    if (!rt) GTEST_SKIP() << why;
+    app = std::make_unique<game::App>(*rt);
+    app->start();
+    app->screenLinks().link({&server, &ads, &tapi, &social});
+    app->storyboard().init();
+    for (const char* name : {"scenes.mainMenu", "scenes.tutorial"})
+      app->storyboard().registerScene(name, [](game::App&) { return game::Storyboard::newScene(); });
+    app->playerData().localPlayer1()->updateServerData(results_json());
+  }
+  static engine::Json results_json() { return engine::Json{{"qvid", 1}, {"tokens", 12}}; }
+  void TearDown() override {
+    app.reset();
+    rt.reset();
+  }
+  void run(double ms) {
+    const double end = rt->getTimer() + ms;
+    while (rt->getTimer() < end) rt->step();
+  }
+  void go(const std::string& scene) {
+    game::SceneChangeOptions o;
+    o.effect = "instant";
+    app->storyboard().gotoScene(scene, o);
+    run(100);
+    server.answerAll();
+    run(100);
+  }
+  void shoot(const std::string& name) {
+    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(height) + ".png";
+    std::string error;
+    EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+    testing_support::keepShot(path);
+    testing_support::Png png(path);
+    ASSERT_TRUE(png.ok()) << path;
+    EXPECT_EQ(png.height(), height);
+  }
+  void picture(const std::string& id, int r, int g, int b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    SDL_Rect face{30, 25, 40, 50};
+    SDL_FillRect(s, &face, SDL_MapRGBA(s->format, 250, 220, 180, 255));
+    IMG_SavePNG(s, (rt->files().dir(engine::BaseDir::temporary) + "/fb" + id + ".png").c_str());
+    SDL_FreeSurface(s);
+  }
+  std::shared_ptr<game::SettingsScroller> settingsList() {
+    auto scene = std::dynamic_pointer_cast<game::SettingsScene>(app->storyboard().getScene("scenes.settings"));
+    return scene && scene->screen() ? scene->screen()->scroller() : nullptr;
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<game::App> app;
+  testing_support::FakeServer server;
+  testing_support::FakeAds ads;
+  testing_support::FakeTapi tapi;
+  CachingSocial social;
+  int height = 960;
+};
+
+TEST_F(FriendsSettingsShot, FriendsWithPictures) {
+  open(960);
+  if (!rt) return;
+  auto& fb = app->playerData().localPlayer1()->facebookData;
+  fb.playingFriends = {{"a1", "Ann Lee", true}, {"a2", "Anton Berg", true}, {"b1", "Bob Stone", true},
+                       {"c1", "Christopher Maximilian Longname", true}};
+  fb.nonPlayingFriends = {{"d1", "Dana Fox", false}, {"e1", "Eve Park", false}};
+  picture("a1", 60, 140, 200);
+  picture("b1", 200, 90, 60);
+  picture("d1", 90, 170, 90);
+  auto bob = app->playerData().create(game::data::Id(7), std::string("b1"), std::string("Bob Stone"));
+  bob->kavoData.lastUpdate = rt->wallSeconds() - 3 * 3600;
+  app->playerData().registerPlayer(bob);
+  go("scenes.friendsScene");
+  run(300);
+  for (const char* id : {"a1", "b1", "d1"}) social.arrive(id);
+  run(300);
+  shoot("friends");
+}
+
+TEST_F(FriendsSettingsShot, OptionsAndConsent) {
+  open(960);
+  if (!rt) return;
+  app->playerData().localPlayer1()->setGuest(false);
+  go("scenes.settings");
+  shoot("options");
+  auto list = settingsList();
+  ASSERT_TRUE(list);
+  list->openDataUsagePopup(list->rows()[13]);
+  run(100);
+  shoot("consent");
+}
+
+TEST_F(FriendsSettingsShot, HelpPageOnTheTallScreen) {
+  open(1136);
+  if (!rt) return;
+  std::ifstream in(std::string(TINDRAL_SOURCE_DIR) + "/tools/devserver/static/content/web/help.html");
+  std::string body((std::istreambuf_iterator<char>(in)), {});
+  rt->native().setPageLoader([this, body](const std::string&, std::function<void(const engine::PageResponse&)> done) {
+    rt->post([done, body] {
+      engine::PageResponse r;
+      r.ok = true;
+      r.status = 200;
+      r.body = body;
+      done(r);
+    });
+  });
+  go("scenes.settings");
+  auto list = settingsList();
+  ASSERT_TRUE(list);
+  list->launchWebPopup("Help", list->helpURL(), std::nullopt);
+  run(300);
+  shoot("help");
+}
+
+}  // namespace

@@ -26,8 +26,9 @@ Fault once(Fault f) {
   return f;
 }
 
-// The player's next step of the road, from what the double answered: a turn to start, an
-// attempt to save (a skip at the fifth of round 3), or the bot's turn to wait for.
+// The player's next step of the road: a save (a skip at the fifth attempt of round 3) while
+// the turn's place is known; else the match fetched again, to start a turn, to find the
+// place from what the double answered, or to wait for the bot's turn.
 class Road {
  public:
   explicit Road(Live& live, Id match) : l_(live), id_(std::move(match)) {}
@@ -36,6 +37,15 @@ class Road {
   bool step() {
     auto m = match();
     if (!m) return l_.call([&] { l_.rq().getActiveGames(l_.me(), l_.next()); });
+    if (attempt_ && attempt_ <= l_.app().constants().maxAttempts) {
+      const std::string hunted = m->getRoundWords(round_, *l_.me()).at(static_cast<std::size_t>(attempt_ - 1));
+      bool ok = round_ == 3 && attempt_ == 5
+                    ? l_.call([&] { l_.client().skipWordUsed(m, l_.step(), l_.failed()); })
+                    : l_.call([&] { l_.rq().saveAttempt(m, l_.me(), attempt_, hunted, hunted, l_.next(), l_.failed()); });
+      attempt_ = ok ? attempt_ + 1 : 0;
+      return ok;
+    }
+    attempt_ = 0;
     if (!l_.call([&] { l_.rq().getGameAsActive(m, l_.next()); })) return false;
     if (m->hasMatchEnded()) return ended_ = true;
     if (!m->isPlayerTurn(*l_.me())) {
@@ -44,15 +54,13 @@ class Road {
       return true;
     }
     if (!l_.call([&] { l_.rq().getMatchRounds(m, l_.next()); })) return false;
-    int round = 0;
+    round_ = 0;
     for (int r = 1; r <= 3; ++r)
-      if (m->findRound(r, *l_.me()) && !m->hasPlayerFinishedRound(*l_.me(), r)) round = r;
-    if (!round) return l_.call([&] { l_.client().startRound(m, l_.me(), {}, l_.step(), l_.failed()); });
+      if (m->findRound(r, *l_.me()) && !m->hasPlayerFinishedRound(*l_.me(), r)) round_ = r;
+    if (!round_) return l_.call([&] { l_.client().startRound(m, l_.me(), {}, l_.step(), l_.failed()); });
     if (!l_.call([&] { l_.rq().getAttempts(m, l_.me(), l_.next()); })) return false;
-    int attempt = m->getRoundAttemptCount(round, *l_.me()) + 1;
-    const std::string hunted = m->getRoundWords(round, *l_.me()).at(static_cast<std::size_t>(attempt - 1));
-    if (round == 3 && attempt == 5) return l_.call([&] { l_.client().skipWordUsed(m, l_.step(), l_.failed()); });
-    return l_.call([&] { l_.rq().saveAttempt(m, l_.me(), attempt, hunted, hunted, l_.next(), l_.failed()); });
+    attempt_ = m->getRoundAttemptCount(round_, *l_.me()) + 1;
+    return true;
   }
   bool ended() const { return ended_; }
   game::data::MatchPtr match() {
@@ -63,6 +71,7 @@ class Road {
  private:
   Live& l_;
   Id id_;
+  int round_ = 0, attempt_ = 0;
   bool ended_ = false;
 };
 

@@ -94,7 +94,40 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
     idleReaders_.push_back(c.get());
     readers_.push_back(std::move(c));
   }
+  if (sqlite3_open_v2(path.c_str(), &checkpointConn_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string why = errorOf(checkpointConn_.db);
+    fail(why);
+  }
+  sqlite3_busy_timeout(checkpointConn_.db, 5000);
+  sqlite3_wal_hook(db_, &Database::walHook, this);  // in place of the writer's own checkpoints
+  checkpointer_ = std::thread([this] { checkpointLoop(); });
   writer_ = std::thread([this] { writerLoop(); });
+}
+
+int Database::walHook(void* self, sqlite3*, const char*, int pages) {
+  constexpr int checkpointPages = 1000;  // SQLite's own default
+  if (pages < checkpointPages) return SQLITE_OK;
+  auto* d = static_cast<Database*>(self);
+  {
+    std::lock_guard lock(d->checkpointMutex_);
+    d->checkpointDue_ = true;
+  }
+  d->checkpointWake_.notify_one();
+  return SQLITE_OK;
+}
+
+void Database::checkpointLoop() {
+  std::unique_lock lock(checkpointMutex_);
+  for (;;) {
+    checkpointWake_.wait(lock, [&] { return checkpointDue_ || checkpointStopping_; });
+    if (checkpointStopping_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    // Passive: copies what it can beside the writer and the readers, and never blocks them.
+    sqlite3_wal_checkpoint_v2(checkpointConn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 Database::~Database() {
@@ -104,6 +137,12 @@ Database::~Database() {
   }
   wake_.notify_all();
   if (writer_.joinable()) writer_.join();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointStopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
   close();
 }
 
@@ -115,6 +154,7 @@ void Database::close(Connection& c) {
 }
 
 void Database::close() {
+  close(checkpointConn_);
   for (auto& r : readers_) close(*r);
   readers_.clear();
   idleReaders_.clear();

@@ -132,6 +132,14 @@ class Database {
   std::deque<Job> queue_;
   bool stopping_ = false;
   std::thread writer_;
+  // Checkpoints run on a connection and thread of their own, so a commit never waits for one.
+  static int walHook(void* self, sqlite3* db, const char* name, int pages);
+  void checkpointLoop();
+  Connection checkpointConn_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false, checkpointStopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace devserver

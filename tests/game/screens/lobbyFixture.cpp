@@ -107,11 +107,15 @@ void LobbyFixture::scriptChain(std::vector<Game> actives, std::vector<Game> comp
   nextPending = pending;
 }
 
-void LobbyFixture::enter(bool chain) {
+void LobbyFixture::go(const std::string& scene) {
   game::SceneChangeOptions o;
   o.effect = "instant";
-  app.app().storyboard().gotoScene("scenes.mainMenu", o);
+  app.app().storyboard().gotoScene(scene, o);
   app.runFor(50);
+}
+
+void LobbyFixture::enter(bool chain) {
+  go("scenes.mainMenu");
   server.answer("getPlayerProfile");
   if (chain) answerChain();
   app.nextFrame();

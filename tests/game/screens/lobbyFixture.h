@@ -45,6 +45,8 @@ struct LobbyFixture {
   // The chain's answers merge these into the lists (as the facade does): the actives answer
   // puts `actives` in the active list in this order, the completed answer `completed`.
   void scriptChain(std::vector<Game> actives, std::vector<Game> completed = {}, int pending = 0);
+  // Changes to the scene at once.
+  void go(const std::string& scene);
   // Enters the lobby scene and answers the profile (and the chain when `chain` is set).
   void enter(bool chain = true);
   // Answers the three requests of a refresh chain; false when none was pending.

@@ -232,7 +232,7 @@ TEST(LobbyActions, RandomLimitAtFiveAndGuestPromptEveryThird) {
     f.list().randomGame();
     f.app.nextFrame();
     EXPECT_EQ(f.server.hasPending("newRandomMatch"), c.request);
-    EXPECT_EQ(f.list().randomPrompt()->isVisible(), c.prompt);
+    EXPECT_EQ(f.list().randomPrompt() && f.list().randomPrompt()->isVisible(), c.prompt);
     EXPECT_EQ(alertTitle(f), c.alert);
     EXPECT_EQ(f.app.app().settings().get("nbGuestGamesPlayed").has_value(), c.count.has_value() || c.request);
   }
@@ -284,7 +284,7 @@ TEST(LobbyActions, FriendButtonForAPlayerGoesToTheFriendsScene) {
   f.enter();
   f.list().friendGame();
   f.app.runFor(600);
-  EXPECT_FALSE(f.list().connectPrompt()->isVisible());
+  EXPECT_FALSE(f.list().connectPrompt() && f.list().connectPrompt()->isVisible());
   // No friends scene yet: the change is logged and ignored.
   EXPECT_EQ(f.current(), "scenes.mainMenu");
   EXPECT_NE(std::find(f.tapi.events.begin(), f.tapi.events.end(), "onFunnelProgression 10"), f.tapi.events.end());

@@ -323,7 +323,8 @@ void MainMenuScroller::nudge(const data::MatchPtr& match) {
 
 void MainMenuScroller::friendGame() {
   if (app().playerData().localPlayer1()->kavoData.isGuest) {
-    if (_guestFacebookConnectPrompt) _guestFacebookConnectPrompt->show();
+    makePrompts();
+    _guestFacebookConnectPrompt->show();
     return;
   }
   funnel(10);
@@ -339,7 +340,8 @@ void MainMenuScroller::randomGame() {
                           {a.hal().text("PopUp_LimitRandomGame_Button")});
       return;
     case lobby::RandomStart::prompt:
-      if (_guestFacebookRandomPrompt) _guestFacebookRandomPrompt->show();
+      makePrompts();
+      _guestFacebookRandomPrompt->show();
       return;
     case lobby::RandomStart::play: onPlayRandom(); return;
   }

@@ -1,6 +1,7 @@
 #include "modules/scrollers/mainMenuScroller.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app.h"
 #include "audio/audio.h"
@@ -57,12 +58,14 @@ const ColorList& colourNamed(Fonts& f, const std::string& name) {
   return f.brown;
 }
 
-std::string key(const lobby::LobbyRow& row, std::size_t index) {
+// What a row shows, for keeping its drawing across rebuilds: a match row by its match, a
+// header by its section, the others by their kind and how many of that kind came before.
+std::string key(const lobby::LobbyRow& row, int nthOfKind) {
   using K = lobby::RowKind;
   switch (row.kind) {
     case K::match: return "m" + (row.matchId ? row.matchId->text() : std::string("?"));
     case K::header: return "h" + std::to_string(static_cast<int>(row.section));
-    default: return "r" + std::to_string(static_cast<int>(row.kind)) + ":" + std::to_string(index);
+    default: return "r" + std::to_string(static_cast<int>(row.kind)) + ":" + std::to_string(nthOfKind);
   }
 }
 
@@ -90,13 +93,19 @@ std::shared_ptr<MainMenuScroller> MainMenuScroller::create(const Params& params)
 
 void MainMenuScroller::build(const Params& params) {
   BaseModule::build(params);
-  App& a = app();
   _top = params.top;
   _left = params.left;
   _width = params.width.value_or(engine::ScreenMetrics::contentWidth - _left);
   _height = params.height.value_or(engine::ScreenMetrics::contentHeight - _top);
 
+  generateTableView();
+}
+
+void MainMenuScroller::makePrompts() {
+  if (_guestFacebookConnectPrompt) return;
+  App& a = app();
   // The guest prompts lie in the list's group, so the title bar stays usable above them.
+  // They are made when first asked for: most lobbies never show them.
   Command login = [&a] {
     if (SocialInterface* social = a.screenLinks().links().social) social->guestFacebookLogin();
   };
@@ -113,8 +122,6 @@ void MainMenuScroller::build(const Params& params) {
   rp.playBtnText = a.hal().text("PopUp_Anonymous_PlayRandom_Button");
   _guestFacebookRandomPrompt = FacebookRandomPromptModule::create(rp);
   _guestFacebookRandomPrompt->hide();
-
-  generateTableView();
 }
 
 void MainMenuScroller::clear() {
@@ -136,13 +143,13 @@ std::string MainMenuScroller::stampOf(const data::MatchData& m) const {
   return s + '|' + a.utils().getTimeString(since);
 }
 
-engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, std::size_t index) {
+engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, int nthOfKind) {
   using K = lobby::RowKind;
   engine::TableRowSpec spec;
   spec.height = row.height();
   spec.rowColor = {0, 0, 0, 0};
   spec.lineColor = {0, 0, 0, 0};
-  spec.key = key(row, index);
+  spec.key = key(row, nthOfKind);
   spec.id = row.kind == K::header ? static_cast<int>(row.section) : row.kind == K::gap ? 3 : row.kind == K::strip ? 2 : 0;
   if (row.kind == K::match && row.matchId)
     if (auto m = lobby::findMatch(app().matchData(), *row.matchId)) spec.stamp = stampOf(*m);
@@ -180,7 +187,8 @@ void MainMenuScroller::generateTableView() {
   }
   std::vector<engine::TableRowSpec> specs;
   specs.reserve(rows_.size());
-  for (std::size_t i = 0; i < rows_.size(); ++i) specs.push_back(specOf(rows_[i], i));
+  std::map<lobby::RowKind, int> seen;
+  for (const auto& row : rows_) specs.push_back(specOf(row, seen[row.kind]++));
   // Rows that show the same as before keep their drawing.
   _tableView->replaceRows(std::move(specs));
 }
@@ -245,10 +253,7 @@ void MainMenuScroller::drawPending(engine::TableRenderEvent& e) {
   placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text2"), f.hvnFontBold, 10, f.brown, RP::CenterRight, x,
          0.7 * e.height, 225);
   auto face = sprite(*e.view, "avatarNoFace", RP::CenterRight, e.width - G::fbIconX, e.height / 2);
-  if (face) {
-    const auto b = face->contentBounds();
-    sprite(*e.view, "avatarFrameYellow", RP::Center, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  }
+  if (face) sprite(*e.view, "avatarFrameYellow", RP::Center, e.width - G::fbIconX - shownW(face.get()) / 2, e.height / 2);
 }
 
 MainMenuScroller::Pressable MainMenuScroller::makePressable(engine::Group& parent, const std::string& set, double x,
@@ -316,8 +321,9 @@ void MainMenuScroller::drawNewGame(engine::TableRenderEvent& e) {
       }
   const double fw = shownW(friendPiece->up.lock().get()), fh = shownH(friendPiece->up.lock().get());
   const double rw = shownW(randomPiece->up.lock().get()), rh = shownH(randomPiece->up.lock().get());
+  // Our play button's glyph runs past 30% of its right edge: the label starts after it.
   placed(*friendPiece->content.lock(), a.hal().text("MainMenu_PlayFriend_Button"), f.universFont, 14, f.white,
-         RP::CenterLeft, 0.3 * centre, e.height / 2);
+         RP::CenterLeft, std::max(0.3 * centre, centre - 0.6 * fw), e.height / 2);
   placed(*randomPiece->content.lock(), a.hal().text("MainMenu_PlayRandom_Button"), f.hvnFontBold, 14, f.white,
          RP::CenterLeft, centre + 0.3 * rw, e.height / 2);
   TemplateButtonOptions round;
@@ -369,7 +375,9 @@ void MainMenuScroller::drawMatch(engine::TableRenderEvent& e, const data::Id& id
   placed(*buttonContent, a.hal().text(look.label), f.hvnFontHeavy, 15, f.white, RP::Center, btX + btW / 2,
          btY + btH / 2);
   const double since = std::max(0.0, a.rt().wallSeconds() - match->lastUpdate.value_or(0));
-  placed(*e.view, a.utils().getTimeString(since), f.hvnFontHeavy, 8, f.brown, mirrored ? RP::CenterLeft : RP::CenterRight,
+  // Brown reads on the light waiting row only; the darker faces take their subtitle's colour.
+  const ColorList& timeColour = look.state == lobby::MatchState::theirTurn ? f.brown : colourNamed(f, look.subtitleColour);
+  placed(*e.view, a.utils().getTimeString(since), f.hvnFontHeavy, 8, timeColour, mirrored ? RP::CenterLeft : RP::CenterRight,
          mirrored ? 0.05 * w : 0.95 * w, 0.25 * h);
 
   if (auto opponent = lobby::opponentOf(*match, *local)) {

@@ -76,7 +76,7 @@ class MainMenuScroller : public BaseModule {
   void randomGame();
   void onPlayRandom();
 
-  // --- what the tests and the screen read
+  // --- what the tests and the screen read (the prompts are made when first shown)
   const engine::TableViewPtr& tableView() const { return _tableView; }
   const std::vector<lobby::LobbyRow>& rows() const { return rows_; }
   bool isUpdating() const { return _updatingData; }
@@ -102,7 +102,8 @@ class MainMenuScroller : public BaseModule {
       if (self && self->_tableView) fn(*self);
     };
   }
-  engine::TableRowSpec specOf(const lobby::LobbyRow& row, std::size_t index);
+  void makePrompts();
+  engine::TableRowSpec specOf(const lobby::LobbyRow& row, int nthOfKind);
   void render(engine::TableRenderEvent& e, const lobby::LobbyRow& row);
   void drawHeader(engine::TableRenderEvent& e, lobby::Section section);
   void drawPiece(engine::TableRenderEvent& e, const char* set, bool strip);

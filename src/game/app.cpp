@@ -12,6 +12,7 @@
 #include "network/onlineLinks.h"
 #include "network/requestManager.h"
 #include "network/requests.h"
+#include "network/screenLinks.h"
 #include "network/secretMasker.h"
 #include "state/gameStateModule.h"
 #include "notifications/notificationController.h"
@@ -20,6 +21,7 @@
 #include "plugins/kestrunWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
+#include "startup/bootLinks.h"
 #include "startup/fonts.h"
 #include "startup/responder.h"
 #include "startup/tapi.h"
@@ -106,6 +108,21 @@ void App::startOnlineServices() {
   links.client = &client();
   if (!links.ads) links.ads = &onlineLinks().noAds();
   gameState().link(links);
+  if (opts_.serverHost.empty() && !opts_.linkOnline) return;
+  linkOnlineServices();
+}
+
+void App::linkOnlineServices() {
+  bootLinks().linkOnlineServices();
+  ConnectivityMonitor* monitor = &connectivityMonitor();
+  // The platform SDK logs in only once the monitor's first reading is in.
+  tovaWrapper().setBeforeFirstPoll([monitor] { return monitor->beforeFirstPoll(); });
+  ScreenLinks::Links screens;
+  screens.requests = &requests();
+  screens.ads = &kestrunWrapper();
+  screens.tapi = &tapi();
+  screens.social = screenLinks().links().social;  // the social network links its own
+  screenLinks().link(screens);
 }
 
 }  // namespace game

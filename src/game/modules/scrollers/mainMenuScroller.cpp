@@ -130,15 +130,21 @@ void MainMenuScroller::clear() {
 }
 
 std::string MainMenuScroller::stampOf(const data::MatchData& m) const {
+  // Everything a match row shows, from the record's own values (no text formatted here: a
+  // refresh stamps every row).
   App& a = app();
   const auto& local = *a.playerData().localPlayer1();
   if (!m.isValid()) return "invalid";
   const auto look = lobby::matchLook(m, local, a.matchData().isNudged(m));
-  const auto texts = lobby::matchTexts(m, local);
   auto opponent = lobby::opponentOf(m, local);
-  std::string s = look.background + '|' + look.button + '|' + texts.titleKey + '|' + texts.subtitleKey + '|' +
-                  texts.opponentName + '|' + (opponent ? opponent->kavoData.fbId.value_or("") : "");
-  for (const auto& arg : texts.subtitleArgs) s += '|' + arg;
+  std::string s = look.button;
+  s += '|' + std::to_string(m.getCurrentRound());
+  if (look.state == lobby::MatchState::finished)
+    s += '|' + std::to_string(m.getPlayer1Score()) + ':' + std::to_string(m.getPlayer2Score()) + ':' +
+         (m.forfeitqvid ? m.forfeitqvid->text() : "");
+  if (opponent)
+    s += '|' + (opponent->kavoData.qvId ? opponent->kavoData.qvId->text() : "") + '|' +
+         opponent->facebookData.name.value_or("") + '|' + opponent->kavoData.fbId.value_or("");
   const double since = std::max(0.0, a.rt().wallSeconds() - m.lastUpdate.value_or(0));
   return s + '|' + a.utils().getTimeString(since);
 }
@@ -372,8 +378,13 @@ void MainMenuScroller::drawMatch(engine::TableRenderEvent& e, const data::Id& id
          G::titleContentMaxWidth);
   placed(*bodyContent, lobby::formatSubtitle(a.hal(), texts), f.hvnFontBold, 10, colourNamed(f, look.subtitleColour),
          side, textX, 0.7 * h, G::titleContentMaxWidth);
-  placed(*buttonContent, a.hal().text(look.label), f.hvnFontHeavy, 15, f.white, RP::Center, btX + btW / 2,
-         btY + btH / 2);
+  auto label = placed(*buttonContent, a.hal().text(look.label), f.hvnFontHeavy, 15, f.white, RP::Center,
+                      btX + btW / 2, btY + btH / 2);
+  // Our fonts set "REMATCH" wider than the button: the label is set smaller until it fits.
+  fitTextWidth(*label, btW - 8);
+  label->setReferencePoint(RP::Center);
+  label->x = btX + btW / 2;
+  label->y = btY + btH / 2;
   const double since = std::max(0.0, a.rt().wallSeconds() - match->lastUpdate.value_or(0));
   // Brown reads on the light waiting row only; the darker faces take their subtitle's colour.
   const ColorList& timeColour = look.state == lobby::MatchState::theirTurn ? f.brown : colourNamed(f, look.subtitleColour);

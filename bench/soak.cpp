@@ -215,6 +215,7 @@ void BM_Soak(benchmark::State& state) {
     for (int i = 1; i <= matches; ++i) {
       double before = threadCpuSeconds();
       if (soak.playMatch()) ++finished;
+      soak.server->http().clearRequests();  // the double's request log is not the client's memory
       cpu += threadCpuSeconds() - before;
       if (i == 5) rss5 = residentMb();
     }

@@ -122,6 +122,7 @@ void App::linkOnlineServices() {
   screens.ads = &kestrunWrapper();
   screens.tapi = &tapi();
   screens.social = screenLinks().links().social;  // the social network links its own
+  screens.discovery = screenLinks().links().discovery;  // and the strip its own
   screenLinks().link(screens);
 }
 

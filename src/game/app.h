@@ -51,6 +51,7 @@ class AtlasManager;
 struct FriendsScrollerState;
 class GameStateModule;
 class ScreenLinks;
+class MainMenuState;
 class SecretMask;
 class TovaWrapper;
 class TovaCallbacks;
@@ -174,6 +175,8 @@ class App {
   // --- online services (network/, plugins/, store/, discovery/)
   // The services the round results and the summary call, as the online layer links them.
   ScreenLinks& screenLinks();
+  // The lobby's process-wide flags and new-random-match queue.
+  MainMenuState& mainMenuState();
   TovaWrapper& tovaWrapper();
   TovaCallbacks& tovaCallbacks();
   Tapi& tapi();

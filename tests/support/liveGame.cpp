@@ -11,12 +11,13 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-LiveServer::LiveServer() {
+LiveServer::LiveServer(const std::function<void(devserver::ServerOptions&)>& tweak) {
   devserver::ServerOptions o;
   o.http.stateDir = (fs::path(root_.path()) / "state").string();
   o.http.contentDir = devserver::GameServer::defaultContentDir();
   o.http.threads = 8;
   o.botThread = false;
+  if (tweak) tweak(o);
   server_ = std::make_unique<devserver::GameServer>(o);
   server_->start();
 }

@@ -15,7 +15,8 @@ namespace testing_support {
 // The double in a folder of its own, with the repository's words, clues and content.
 class LiveServer {
  public:
-  LiveServer();
+  // `tweak` may change the double's options before it starts (the opponent's delays, say).
+  explicit LiveServer(const std::function<void(devserver::ServerOptions&)>& tweak = {});
   ~LiveServer();
   devserver::GameServer& server() { return *server_; }
   std::string host() const;  // "127.0.0.1:PORT/"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "network/discoveryStripInterface.h"
 #include "network/socialInterface.h"
 
 namespace testing_support {
@@ -22,6 +23,27 @@ class FakeSocial : public game::SocialInterface {
   std::vector<std::string> calls;
   std::vector<game::Command> challenges;
   std::multimap<std::string, std::function<void(const std::string&)>> pictures;
+};
+
+// The cross-promotion strip: getDiscovery is kept until the test answers it with `entries`;
+// an icon's image exists once the test lists its file in `downloaded`; an entry's action logs
+// "func NAME" in `calls`.
+class FakeStrip : public game::DiscoveryStripInterface {
+ public:
+  void getDiscovery(game::Command cb) override;
+  std::optional<std::vector<game::DiscoveryEntry>> getIconInfo() const override { return held; }
+  int getMaxIcons() const override { return 4; }
+  std::string getName(const engine::Json& item) const override { return item.value("Name", std::string()); }
+  engine::DisplayObjectPtr getImage(const std::string& fileName) override;
+  bool canLaunchApp(const engine::Json& appUrl) const override { return appUrl.is_string() && appUrl == "app://own"; }
+  void clear() override;
+
+  // Holds `names` as the strip list and runs the waiting callbacks.
+  void answer(const std::vector<std::string>& names);
+  std::optional<std::vector<game::DiscoveryEntry>> held;
+  std::vector<game::Command> waiting;
+  std::vector<std::string> downloaded;
+  std::vector<std::string> calls;
 };
 
 }  // namespace testing_support

@@ -13,7 +13,10 @@ void FakeServer::add(std::string line, Callback cb) {
   pending_.push_back({opOf(line), std::move(cb)});
 }
 
-void FakeServer::getGameAsActive(const game::data::MatchPtr&, Callback cb) { add("getGameAsActive", std::move(cb)); }
+void FakeServer::getGameAsActive(const game::data::MatchPtr& match, Callback cb) {
+  asActive.push_back(match);
+  add("getGameAsActive", std::move(cb));
+}
 
 void FakeServer::getMatchRounds(const game::data::MatchPtr&, Callback cb) { add("getMatchRounds", std::move(cb)); }
 
@@ -41,8 +44,28 @@ void FakeServer::newFacebookMatchAutoJoin(const game::data::PlayerPtr&, const st
   add("newFacebookMatchAutoJoin " + socialId, std::move(cb));
 }
 
+void FakeServer::getActiveGames(const game::data::PlayerPtr&, Callback cb, FailCallback) {
+  add("getActiveGames", std::move(cb));
+}
+
+void FakeServer::getCompletedGames(const game::data::PlayerPtr&, Callback cb, FailCallback) {
+  add("getCompletedGames", std::move(cb));
+}
+
 void FakeServer::getPlayingFriendsData(const game::data::PlayerPtr&, Callback cb, FailCallback) {
   add("getPlayingFriendsData", std::move(cb));
+}
+
+void FakeServer::newRandomMatch(AnswerCallback ok, FailCallback) {
+  add("newRandomMatch", [ok = std::move(ok)] {
+    if (ok) ok(game::ServerAnswer{false, "", 200, ""});
+  });
+}
+
+void FakeServer::sendNudge(const game::data::MatchPtr& match, AnswerCallback cb) {
+  add("sendNudge " + (match && match->id ? match->id->text() : std::string("?")), [cb = std::move(cb)] {
+    if (cb) cb(game::ServerAnswer{false, "", 200, ""});
+  });
 }
 
 void FakeServer::startRound(const game::data::MatchPtr&, const game::data::PlayerPtr&, const std::vector<int>& types,

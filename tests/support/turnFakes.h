@@ -37,9 +37,15 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   void getPlayerProfile(Callback cb, FailCallback fail) override;
   void newMatchAutoJoin(const game::data::PlayerPtr& player, const game::data::PlayerPtr& opponent,
                         Callback cb) override;
+  // The lobby's: "getActiveGames", "getCompletedGames", "getPlayingFriendsData",
+  // "newRandomMatch", "sendNudge 42" (the answers pass an empty 200).
+  void getActiveGames(const game::data::PlayerPtr& player, Callback cb, FailCallback fail) override;
+  void getCompletedGames(const game::data::PlayerPtr& player, Callback cb, FailCallback fail) override;
+  void getPlayingFriendsData(const game::data::PlayerPtr& player, Callback cb, FailCallback fail) override;
+  void newRandomMatch(AnswerCallback ok, FailCallback fail) override;
+  void sendNudge(const game::data::MatchPtr& match, AnswerCallback cb) override;
   void newFacebookMatchAutoJoin(const game::data::PlayerPtr& player, const std::string& socialId,
                                 Callback cb) override;
-  void getPlayingFriendsData(const game::data::PlayerPtr& player, Callback cb, FailCallback fail) override;
   // --- the client
   void startRound(const game::data::MatchPtr& match, const game::data::PlayerPtr& player,
                   const std::vector<int>& types, Command cb, FailCallback fail) override;
@@ -62,6 +68,8 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   int pendingCount(const std::string& op = "") const;
   bool hasPending(const std::string& op) const { return pendingCount(op) > 0; }
 
+  // The matches getGameAsActive was called with, in order.
+  std::vector<game::data::MatchPtr> asActive;
   // Every call made so far, in order.
   const std::vector<std::string>& calls() const { return calls_; }
   // The calls of one operation.
@@ -87,6 +95,8 @@ class FakeAds : public game::KestrunWrapperInterface {
   void showAdAfterAttemptIfNeeded(int n, Command cmd) override;
   void showAdAfterWordIfNeeded(int n, Command cmd) override;
   void displayPostGameInterstitial(Command cmd) override;
+  void showBannerAd() override { calls.push_back("showBanner"); }
+  void hideBannerAd() override { calls.push_back("hideBanner"); }
   bool holdAds = false;
   std::vector<std::string> calls;
   std::vector<Command> held;
@@ -108,6 +118,11 @@ class FakeTapi : public game::TapiInterface {
   void onGameEnded() override;
   void onInvalidWordWarning(const std::string& hunted, const std::string& word) override;
   void onPowerUpUsed(int type, int nbPowerUps, const std::string& hunted) override;
+  void onGameLoaded() override { events.push_back("onGameLoaded"); }
+  void onRefreshActiveGames(int count) override { events.push_back("onRefreshActiveGames " + std::to_string(count)); }
+  void onDiscoveryStripClick(const std::string& name, int position) override {
+    events.push_back("onDiscoveryStripClick " + name + " " + std::to_string(position));
+  }
   std::vector<std::string> events;
 };
 

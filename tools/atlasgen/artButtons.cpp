@@ -98,14 +98,19 @@ Painter key(Rgb colour, Glyph g = nullptr, Rgb glyphColour = pal::white, double 
 }
 
 // Rows of the match lists: a cream block with a band of the row's colour along its left edge.
-Painter row(Rgb accent) {
-  return [accent](cairo_t* cr, Box b, bool pressed) {
+// A lobby row: a face whose top holds a white title and whose bottom a subtitle in the
+// row's own colour, with a band of the accent colour down its left edge.
+Painter row(Rgb accent, Rgb top, Rgb bottom) {
+  return [accent, top, bottom](cairo_t* cr, Box b, bool pressed) {
     double d = depthFor(b), r = 18;
-    block(cr, b, lighter(pal::cream, 0.3), r, d, pressed);
+    block(cr, b, mix(top, bottom, 0.5), r, d, pressed);
     Box face = blockFace(b, d, pressed);
     cairo_save(cr);
     roundedRect(cr, face, r);
     cairo_clip(cr);
+    verticalGradient(cr, face, top, bottom, pressed ? 0.85 : 1);
+    cairo_rectangle(cr, face.x, face.y, face.w, face.h);
+    cairo_fill(cr);
     Box band{face.x, face.y, 22, face.h};
     verticalGradient(cr, band, lighter(accent, 0.2), darker(accent, 0.1), pressed ? 0.8 : 1);
     cairo_rectangle(cr, band.x, band.y, band.w, band.h);
@@ -193,9 +198,10 @@ void addButtons(Registry& r) {
   r["buttonPause"] = roundButton(pal::green, glyph::pause);
   r["buttonResign"] = roundButton(pal::orange, glyph::flag);
 
-  r["popupTurnButton"] = row(pal::green);
-  r["popupWaitButton"] = row(pal::orange);
-  r["popupFinishedButton"] = row(pal::grey);
+  // White titles read on each face's top, the subtitles (light green, brown, cream) on its bottom.
+  r["popupTurnButton"] = row(pal::lightGreen, darker(pal::green, 0.2), pal::darkGreen);
+  r["popupWaitButton"] = row(pal::brown, darker(pal::orange, 0.05), lighter(pal::orange, 0.6));
+  r["popupFinishedButton"] = row(pal::lightGrey, darker(pal::grey, 0.2), darker(pal::grey, 0.4));
   r["popupTurnGreyButton"] = wide(pal::grey);
   r["popupTurnPlayButton"] = wide(pal::green);
   r["popupWaitNudgeButton"] = wide(pal::orange);

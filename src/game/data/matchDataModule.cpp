@@ -187,11 +187,14 @@ void MatchDataModule::resetNudged(const MatchData& match) {
   if (match.id) nudged_.erase(*match.id);
 }
 
+bool MatchDataModule::markAnnounced(const MatchData& match) { return match.id && announced_.insert(*match.id).second; }
+
 void MatchDataModule::clean() {
   activeMatch_ = newRecord();
   active_.clear();
   completed_.clear();
   nudged_.clear();
+  announced_.clear();
   nbPendingMatches_ = 0;
 }
 

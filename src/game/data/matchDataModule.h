@@ -57,7 +57,11 @@ class MatchDataModule {
   bool isNudged(const MatchData& match) const;
   void setNudged(const MatchData& match);
   void resetNudged(const MatchData& match);
-  // Logout: an empty active match, both lists and the nudged set emptied, no pending requests.
+  // New random matches already announced by the lobby in this login: true the first time a
+  // match (by id) is asked for, false after.
+  bool markAnnounced(const MatchData& match);
+  // Logout: an empty active match, both lists and the nudged and announced sets emptied, no
+  // pending requests.
   void clean();
 
  private:
@@ -71,6 +75,7 @@ class MatchDataModule {
   MatchList active_, completed_;
   int nbPendingMatches_ = 0;
   std::set<Id> nudged_;
+  std::set<Id> announced_;
 };
 
 }  // namespace game::data

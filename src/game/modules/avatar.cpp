@@ -26,7 +26,8 @@ void maskAndCentre(App& a, engine::DisplayObject& avatar, const VaneBounds& fram
 
 }  // namespace
 
-engine::GroupPtr makeAvatar(App& a, engine::Group& parent, const data::PlayerData& player, const VaneBounds& frame) {
+engine::GroupPtr makeAvatar(App& a, engine::Group& parent, const data::PlayerData& player, const VaneBounds& frame,
+                            std::function<void()> onPicture) {
   auto g = engine::Group::create(&parent);
   const auto& c = a.constants();
   SocialInterface* social = a.screenLinks().links().social;
@@ -36,7 +37,8 @@ engine::GroupPtr makeAvatar(App& a, engine::Group& parent, const data::PlayerDat
     App* app = &a;
     auto alive = a.aliveToken();
     const double size = c.fbImageSize, offset = c.fbMaskPos;
-    social->getFriendPicture(*player.kavoData.fbId, [weak, app, alive, frame, size, offset](const std::string& file) {
+    social->getFriendPicture(*player.kavoData.fbId, [weak, app, alive, frame, size, offset,
+                                                     onPicture](const std::string& file) {
       auto group = weak.lock();
       if (!group || !alive.lock() || !group->parent()) return;
       auto path = app->rt().files().path(file, engine::BaseDir::temporary);
@@ -45,6 +47,7 @@ engine::GroupPtr makeAvatar(App& a, engine::Group& parent, const data::PlayerDat
       img->xScale = size / img->width();
       img->yScale = size / img->height();
       maskAndCentre(*app, *img, frame, offset);
+      if (onPicture) onPicture();
     });
     return g;
   }

@@ -24,10 +24,10 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   // --- matches and lists
   void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& friendPlayer, Callback cb) override;
   void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb = {}) override;
-  void newRandomMatch(Ok ok, FailCallback fail = {});
+  void newRandomMatch(Ok ok, FailCallback fail = {}) override;
   void getGameAsActive(const data::MatchPtr& match, Callback cb) override;
-  void getActiveGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
-  void getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
+  void getActiveGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) override;
+  void getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) override;
   void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) override;
   // --- one match
   void getMatchRounds(const data::MatchPtr& match, Callback cb) override;
@@ -41,7 +41,7 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   // cb(true) for 827, cb(false) for any other success status.
   void checkFacebookLink(std::function<void(bool)> cb);
   void linkWithFacebook(Ok ok, FailCallback fail = {});
-  void sendNudge(const data::MatchPtr& match, Ok cb);
+  void sendNudge(const data::MatchPtr& match, Ok cb) override;
   // --- static content (passed through)
   void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) override;
   void getAboutPage(Ok ok, FailCallback fail = {});

@@ -55,13 +55,25 @@ class RequestsInterface {
   // adds it to the active list.
   // A facade that does not offer it (a turn-only fake) raises std::logic_error.
   virtual void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& opponent, Callback cb);
+
+  // --- the lobby's requests; a facade that does not offer them (a turn-only fake) raises
+  // std::logic_error.
+  using AnswerCallback = std::function<void(const ServerAnswer&)>;
+  // Merges the player's active matches into the active list (new valid ones added), sets the
+  // badge and the pending random-match count, sorts the list.
+  virtual void getActiveGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
+  // Merges the completed matches into the completed list (moving them out of the active one).
+  virtual void getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
+  // Registers or refreshes the players behind the local player's friends and opponents.
+  virtual void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {});
+  // Asks the server for a random opponent (paired now or left pending); `ok` gets the answer.
+  virtual void newRandomMatch(AnswerCallback ok, FailCallback fail = {});
+  // Reminds the opponent of the match that it is their turn; `cb` gets the answer.
+  virtual void sendNudge(const data::MatchPtr& match, AnswerCallback cb);
   // Creates a match of the player against a social-network friend who may have no game
   // account yet (by the friend's social id), makes it the active match and adds it to the
   // active list.
-  virtual void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb) = 0;
-  // Registers (or refreshes) the player records of the local player's playing friends and
-  // of its friend-match opponents.
-  virtual void getPlayingFriendsData(const data::PlayerPtr& player, Callback cb, FailCallback fail = {}) = 0;
+  virtual void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb);
   // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
   // answer's body. A facade that does not serve it never answers.
   virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {
@@ -72,6 +84,24 @@ class RequestsInterface {
 
 inline void RequestsInterface::newMatchAutoJoin(const data::PlayerPtr&, const data::PlayerPtr&, Callback) {
   throw std::logic_error("newMatchAutoJoin is not offered by this request facade");
+}
+inline void RequestsInterface::getActiveGames(const data::PlayerPtr&, Callback, FailCallback) {
+  throw std::logic_error("getActiveGames is not offered by this request facade");
+}
+inline void RequestsInterface::getCompletedGames(const data::PlayerPtr&, Callback, FailCallback) {
+  throw std::logic_error("getCompletedGames is not offered by this request facade");
+}
+inline void RequestsInterface::newFacebookMatchAutoJoin(const data::PlayerPtr&, const std::string&, Callback) {
+  throw std::logic_error("newFacebookMatchAutoJoin is not offered by this request facade");
+}
+inline void RequestsInterface::getPlayingFriendsData(const data::PlayerPtr&, Callback, FailCallback) {
+  throw std::logic_error("getPlayingFriendsData is not offered by this request facade");
+}
+inline void RequestsInterface::newRandomMatch(AnswerCallback, FailCallback) {
+  throw std::logic_error("newRandomMatch is not offered by this request facade");
+}
+inline void RequestsInterface::sendNudge(const data::MatchPtr&, AnswerCallback) {
+  throw std::logic_error("sendNudge is not offered by this request facade");
 }
 
 }  // namespace game

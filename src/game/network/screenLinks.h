@@ -1,4 +1,5 @@
 #pragma once
+#include "network/discoveryStripInterface.h"
 #include "network/requestsInterface.h"
 #include "network/socialInterface.h"
 #include "plugins/kestrunWrapperInterface.h"
@@ -8,7 +9,7 @@ namespace game {
 
 class App;
 
-// The online services that the screens around a match (round results, summary) call. The
+// The online services that the screens around a match (round results, summary, lobby) call. The
 // online-services layer links its modules when it starts; tests link fakes. A screen whose
 // service is not linked leaves that step out.
 class ScreenLinks {
@@ -18,6 +19,7 @@ class ScreenLinks {
     KestrunWrapperInterface* ads = nullptr;
     TapiInterface* tapi = nullptr;
     SocialInterface* social = nullptr;
+    DiscoveryStripInterface* discovery = nullptr;  // the lobby's cross-promotion strip
   };
   explicit ScreenLinks(App&) {}
   void link(Links links) { links_ = links; }

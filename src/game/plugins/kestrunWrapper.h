@@ -47,8 +47,8 @@ class KestrunWrapper : public KestrunWrapperInterface {
   void displayPostGameInterstitial(Command continuation);
   // "presentAd" and "dismissAd" of the native-message responder.
   void nativeEvent(const std::string& name, const engine::Json& data);
-  void showBannerAd();
-  void hideBannerAd();
+  void showBannerAd() override;
+  void hideBannerAd() override;
 
   sdk::AdSdk* adObject() { return adObject_.get(); }
   const std::optional<engine::Json>& adConfig() const { return adConfig_; }

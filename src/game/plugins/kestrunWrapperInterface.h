@@ -4,7 +4,7 @@
 namespace game {
 
 // The interstitial hooks of the ad wrapper (plugins/kestrunWrapper): those the turn opens
-// between render steps, and the one after a round's results. Each runs `cmd` itself: at
+// between render steps, the one after a round's results, and the lobby's banner. Each runs `cmd` itself: at
 // once when no ad is due, else when the ad is dismissed (or after its time-out when none
 // was presented).
 class KestrunWrapperInterface {
@@ -19,6 +19,9 @@ class KestrunWrapperInterface {
   virtual void displayPostGameInterstitial(Command cmd) {
     if (cmd) cmd();
   }
+  // The banner ad at the bottom of the lobby; nothing without the ad SDK.
+  virtual void showBannerAd() {}
+  virtual void hideBannerAd() {}
 };
 
 }  // namespace game

@@ -48,10 +48,10 @@ class Tapi : public TapiInterface {
   void onRoundEnded() override;
   void onGameEnded() override;
   void onInvalidWordWarning(const std::string& hunted, const std::string& word) override;
-  void onRefreshActiveGames(int count);
+  void onRefreshActiveGames(int count) override;
   void onGameStartLoading();
-  void onGameLoaded();
-  void onDiscoveryStripClick(const std::string& name, int position);
+  void onGameLoaded() override;
+  void onDiscoveryStripClick(const std::string& name, int position) override;
   // `requestInfo`: the failed request's info record (reqType, msg, nbRetries, isSequential,
   // isBlocking; only those are sent), null when there is none; `response` likewise.
   void trackError(const std::string& description, const engine::Json* requestInfo, const ServerAnswer* response);

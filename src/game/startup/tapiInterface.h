@@ -3,7 +3,7 @@
 
 namespace game {
 
-// The telemetry facade (global `tapi`) as the turn reports to it. None of the calls gives
+// The telemetry facade (global `tapi`) as the turn and the lobby report to it. None of the calls gives
 // back anything the caller uses.
 class TapiInterface {
  public:
@@ -21,6 +21,12 @@ class TapiInterface {
   virtual void onGameEnded() = 0;
   virtual void onInvalidWordWarning(const std::string& hunted, const std::string& word) = 0;
   virtual void onPowerUpUsed(int type, int nbPowerUps, const std::string& hunted) = 0;
+  // The lobby's: the game's load time (first call of the run only).
+  virtual void onGameLoaded() = 0;
+  // The number of active matches (sent on the first call after the start and after each suspend).
+  virtual void onRefreshActiveGames(int count) = 0;
+  // A tap on the cross-promotion strip's entry `name` at `position` (from 1).
+  virtual void onDiscoveryStripClick(const std::string& name, int position) = 0;
 };
 
 }  // namespace game

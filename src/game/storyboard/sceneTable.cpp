@@ -11,7 +11,7 @@
 #include "scenes/localTelemetry.h"
 #include "scenes/login.h"
 #include "scenes/loginDevId.h"
-#include "scenes/mainMenuPlaceholder.h"
+#include "scenes/mainMenu.h"
 #include "scenes/noConnection.h"
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
@@ -36,8 +36,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.localTelemetry", [](App& a) { return std::make_shared<LocalTelemetryScene>(a); }},
       {"scenes.login", [](App& a) { return std::make_shared<LoginScene>(a); }},
       {"scenes.loginDevId", [](App& a) { return std::make_shared<LoginDevIdScene>(a); }},
-      // Until the lobby lands.
-      {"scenes.mainMenu", [](App& a) { return std::make_shared<MainMenuPlaceholderScene>(a); }},
+      {"scenes.mainMenu", [](App& a) { return std::make_shared<MainMenuScene>(a); }},
       {"scenes.noConnection", [](App& a) { return std::make_shared<NoConnectionScene>(a); }},
       {"scenes.noSpace", [](App& a) { return std::make_shared<NoSpaceScene>(a); }},
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},

@@ -1,0 +1,137 @@
+// Real frames of the lobby in a window (under Xvfb), on both screen forms: every row kind,
+// with and without the banner footer, at the top and mid-scroll. With TINDRAL_SHOT_DIR set,
+// the pictures are kept there.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "data/matchDataModule.h"
+#include "data/playerData.h"
+#include "lobbyFixture.h"
+#include "network/requests.h"
+#include "network/screenLinks.h"
+#include "scenes/mainMenu.h"
+#include "storyboard/storyboard.h"
+#include "support/pngShot.h"
+#include "support/screenFakes.h"
+#include "support/testEngine.h"
+#include "support/turnFakes.h"
+#include "support/windowRuntime.h"
+
+namespace {
+
+using lobby_test::Game;
+using lobby_test::Json;
+
+class LobbyShot : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    engine::DeviceProfile profile;
+    profile.pixelHeight = GetParam();
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    if (!rt) GTEST_SKIP() << why;
+    app = std::make_unique<game::App>(*rt);
+    app->start();
+    app->screenLinks().link({&server, &ads, &tapi, &social, &strip});
+    app->storyboard().init();
+  }
+  void TearDown() override {
+    app.reset();
+    rt.reset();
+  }
+  void run(double ms) {
+    const double end = rt->getTimer() + ms;
+    while (rt->getTimer() < end) rt->step();
+  }
+  void fill(bool ads) {
+    auto local = app->playerData().localPlayer1();
+    local->updateServerData(Json{{"qvid", 5}, {"tokens", 12}, {"name", "Ann Lee"}});
+    local->hasAds = ads;
+    const double now = rt->wallSeconds();
+    std::vector<Game> actives = {
+        Game{.id = 1, .opponent = 11, .next = 5, .round = 2, .lastUpdateSec = now - 40},
+        Game{.id = 2, .opponent = 12, .localIsP1 = false, .next = 5, .round = 1, .lastUpdateSec = now - 7200},
+        Game{.id = 3, .opponent = 13, .next = 13, .round = 3, .lastUpdateSec = now - 300},
+        Game{.id = 4, .opponent = 14, .next = 14, .round = 1, .lastUpdateSec = now - 200000},
+    };
+    std::vector<Game> completed = {
+        Game{.id = 5, .opponent = 15, .next = 15, .round = 4, .myScore = 620, .theirScore = 410, .lastUpdateSec = now - 90000},
+        Game{.id = 6, .opponent = 16, .next = 5, .round = 4, .myScore = 300, .theirScore = 540, .lastUpdateSec = now - 400000},
+        Game{.id = 7, .opponent = 17, .next = 5, .round = 4, .forfeit = true, .forfeitqvid = 17, .myScore = 120,
+             .theirScore = 80, .lastUpdateSec = now - 3000},
+        Game{.id = 8, .opponent = 18, .next = 5, .round = 4, .myScore = 400, .theirScore = 400, .lastUpdateSec = now - 60},
+    };
+    Json games = Json::array(), done = Json::array();
+    for (const auto& g : actives) games.push_back(lobby_test::gameJson(g));
+    for (const auto& g : completed) done.push_back(lobby_test::gameJson(g));
+    app->requests().mergeActiveGames(Json{{"games", games}, {"pendingids", Json::array({101, 102})}}, local);
+    app->requests().mergeCompletedGames(Json{{"games", done}}, local);
+    const char* names[] = {"Bob Stone", "Cleo Marchetti-Villanueva", "Dev Patel", "Eve Ng", "Finn Ode", "Gus Hall",
+                           "Hana Kim", "Ivo Tanaka"};
+    for (int i = 0; i < 8; ++i)
+      if (auto p = app->playerData().getRegPlayer(game::data::Id(11 + i)))
+        p->updateServerData(Json{{"qvid", 11 + i}, {"name", names[i]}});
+    app->matchData().setNudged(*app->matchData().getActiveMatch(game::data::Id(4)));
+    strip.answer({"Own", "Puzzle", "Quiz", "Cards", "Fifth"});
+    strip.downloaded = {"discOwn.png", "discPuzzle.png", "discQuiz.png", "discCards.png"};
+  }
+  void enter() {
+    game::SceneChangeOptions o;
+    o.effect = "instant";
+    app->storyboard().gotoScene("scenes.mainMenu", o);
+    run(100);
+    server.answer("getPlayerProfile");
+    server.answerAll();
+    run(600);
+  }
+  game::MainMenuScroller& list() {
+    auto scene = std::dynamic_pointer_cast<game::MainMenuScene>(app->storyboard().getScene("scenes.mainMenu"));
+    return *scene->screen()->scroller();
+  }
+  void shoot(const std::string& name) {
+    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png";
+    std::string error;
+    EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+    testing_support::keepShot(path);
+    testing_support::Png png(path);
+    ASSERT_TRUE(png.ok()) << path;
+    EXPECT_EQ(png.width(), 640);
+    EXPECT_EQ(png.height(), GetParam());
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<game::App> app;
+  testing_support::FakeServer server;
+  testing_support::FakeAds ads;
+  testing_support::FakeTapi tapi;
+  testing_support::FakeSocial social;
+  testing_support::FakeStrip strip;
+};
+
+TEST_P(LobbyShot, EveryRowKind) {
+  for (bool withAds : {false, true}) {
+    SCOPED_TRACE(withAds ? "ads" : "no ads");
+    fill(withAds);
+    enter();
+    const std::string tag = withAds ? "-footer" : "";
+    shoot("lobby-top" + tag);
+    auto& tv = *list().tableView();
+    tv.scrollToY(tv.maxScrollY() / 2);
+    run(300);
+    shoot("lobby-middle" + tag);
+    tv.scrollToY(tv.maxScrollY());
+    run(300);
+    shoot("lobby-bottom" + tag);
+    game::SceneChangeOptions o;
+    o.effect = "instant";
+    app->storyboard().registerScene("scenes.store", [](game::App&) { return game::Storyboard::newScene(); });
+    app->storyboard().gotoScene("scenes.store", o);
+    run(100);
+    app->storyboard().purgeScene("scenes.mainMenu");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LobbyShot, ::testing::Values(960, 1136));
+
+}  // namespace

@@ -13,6 +13,10 @@ struct AppConfig {
   int fps = 30;
   // Push notification kinds registered for on iPhone.
   std::vector<std::string> notificationTypes{"badge", "sound", "alert"};
+  // The social network's web API and sign-in bases. The developer switches "SocialApiUrl"
+  // and "SocialSignInUrl" override them (and may name [serverurl], the game server).
+  std::string socialApiUrl = "https://graph.social.example/";
+  std::string socialSignInUrl = "https://www.social.example/";
 };
 
 const AppConfig& appConfig();

@@ -39,6 +39,8 @@ class OnlineHarness {
     // loads it instead of downloading it.
     bool dictionaryOnDisk = true;
     bool watchReachability = false;  // the platform's status reports for the server's host
+    // Unset: the social SDK's stand-in.
+    std::function<std::unique_ptr<sdk::SocialSdk>(engine::Runtime&)> makeSocialSdk = nullptr;
   };
   OnlineHarness();
   explicit OnlineHarness(Options options);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <thread>
 
+#include "devserver/server.h"
 #include "engine/net/httpClient.h"
 #include "network/connectivityMonitor.h"
 #include "network/onlineLinks.h"
@@ -75,7 +76,18 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
   content_ = (fs::path(root_.path()) / "content").string();
   fs::create_directories(content_);
   TestApp::Options o;
-  if (options.startServer) {
+  if (options.startServer && options.gameServer) {
+    devserver::ServerOptions so;
+    so.http.stateDir = (fs::path(root_.path()) / "state").string();
+    so.http.contentDir = devserver::GameServer::defaultContentDir();
+    so.game.nowMs = [clock = serverClockMs_] { return clock->load(); };
+    so.botThread = false;
+    options.gameServer(so);
+    game_ = std::make_unique<devserver::GameServer>(so);
+    game_->start();
+    o.serverHost = "127.0.0.1:" + std::to_string(game_->http().port());
+    o.caFile = game_->http().caFile();
+  } else if (options.startServer) {
     devserver::Options so;
     so.stateDir = (fs::path(root_.path()) / "state").string();
     so.contentDir = content_;
@@ -106,9 +118,10 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
     resources_->copyFromBuild("content/strings/lang/eng_us.json");
     resources_->write("content/strings/version.txt", options.version + "\n");
     std::string vars = options.variablesJson;
-    if (server_)
+    int port = game_ ? game_->http().port() : server_ ? server_->port() : 0;
+    if (port)
       for (auto at = vars.find("{PORT}"); at != std::string::npos; at = vars.find("{PORT}"))
-        vars.replace(at, 6, std::to_string(server_->port()));
+        vars.replace(at, 6, std::to_string(port));
     if (!vars.empty()) resources_->write("content/variables.json", vars);
     else resources_->copyFromBuild("content/variables.json");
     o.resourceDir = resources_->path();
@@ -131,6 +144,7 @@ OnlineHarness::~OnlineHarness() {
   app().onlineLinks().setTapi(nullptr);
   test_.reset();  // the client lets go of its connections before the server stops
   server_.reset();
+  game_.reset();
 }
 
 void OnlineHarness::script(const std::string& method, const std::string& path, std::vector<ScriptedAnswer> answers) {
@@ -147,7 +161,7 @@ void OnlineHarness::script(const std::string& method, const std::string& path, s
     }
   }
   auto scripts = scripts_;
-  server_->route(method, path, [scripts, key](const devserver::Request&, devserver::Response& res) {
+  server().route(method, path, [scripts, key](const devserver::Request&, devserver::Response& res) {
     answerWith(scripts->next(key), res);
   });
 }
@@ -172,7 +186,10 @@ void OnlineHarness::frames(int n) {
   for (int i = 0; i < n; ++i) test_->nextFrame();
 }
 
+devserver::DevServer& OnlineHarness::server() { return game_ ? game_->http() : *server_; }
+
 std::size_t OnlineHarness::hits(const std::string& path) const {
+  if (game_) return game_->http().requestsTo(path).size();
   return server_ ? server_->requestsTo(path).size() : 0;
 }
 

@@ -3,6 +3,8 @@
 // of answers per path), faults, and an App that trusts the double's CA. Time is the virtual
 // clock: pump() moves the network (real I/O) without moving the clock, so a retry delay can
 // be checked to the frame with frames().
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -13,6 +15,11 @@
 
 #include "devserver/devServer.h"
 #include "support/testApp.h"
+
+namespace devserver {
+class GameServer;
+struct ServerOptions;
+}  // namespace devserver
 
 namespace testing_support {
 
@@ -41,6 +48,10 @@ class OnlineHarness {
     bool watchReachability = false;  // the platform's status reports for the server's host
     // Unset: the social SDK's stand-in.
     std::function<std::unique_ptr<sdk::SocialSdk>(engine::Runtime&)> makeSocialSdk = nullptr;
+    // Set: the whole game-server double instead of scripted answers, with its bot run by hand
+    // (bot().runDue()) and its clock the harness's (advanceServerClock); the function may
+    // change its options.
+    std::function<void(devserver::ServerOptions&)> gameServer{};
   };
   OnlineHarness();
   explicit OnlineHarness(Options options);
@@ -48,7 +59,10 @@ class OnlineHarness {
 
   game::App& app() { return test_->app(); }
   TestApp& test() { return *test_; }
-  devserver::DevServer& server() { return *server_; }
+  devserver::DevServer& server();
+  // Only with Options::gameServer.
+  devserver::GameServer& gameServer() { return *game_; }
+  void advanceServerClock(std::int64_t ms) { *serverClockMs_ += ms; }
   const std::string& contentDir() const { return content_; }
 
   // Answers to `method` + `path` (a regular expression over the whole path), one per
@@ -80,6 +94,8 @@ class OnlineHarness {
   std::unique_ptr<TestResources> resources_;
   std::string content_;
   std::unique_ptr<devserver::DevServer> server_;
+  std::unique_ptr<devserver::GameServer> game_;
+  std::shared_ptr<std::atomic<std::int64_t>> serverClockMs_ = std::make_shared<std::atomic<std::int64_t>>(1700000000000);
   std::unique_ptr<TestApp> test_;
   struct Scripts;
   std::shared_ptr<Scripts> scripts_;

@@ -65,6 +65,11 @@ void Bot::stop() {
 }
 
 int Bot::runDue() {
+  // Forfeits are counted in days: a look once a second is plenty.
+  if (std::int64_t t = store_.now(); !lastForfeitSweep_ || t - *lastForfeitSweep_ >= 1000) {
+    lastForfeitSweep_ = t;
+    store_.forfeitStale();
+  }
   store_.botJoins();
   auto due = store_.botTurnsDue();
   for (auto match : due) playTurn(match);

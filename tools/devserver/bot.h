@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,8 @@ class Bot {
   void start(int periodMs = 20);
   void stop();
 
-  // Joins waiting random requests and plays every turn that is due; returns the turns played.
+  // Ends the matches left too long (forfeitStale), joins waiting random requests and plays
+  // every turn that is due; returns the turns played.
   int runDue();
   // Plays the bot's whole turn of the current round of `match`.
   void playTurn(std::int64_t match);
@@ -40,6 +42,7 @@ class Bot {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool stopping_ = false;
+  std::optional<std::int64_t> lastForfeitSweep_;  // only runDue's thread touches it
 };
 
 }  // namespace devserver

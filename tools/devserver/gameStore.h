@@ -38,6 +38,8 @@ struct GameOptions {
   int botJoinMs = 5000;                // a random request waits this long for a person
   int botDelayMs = 1500;               // the bot plays its turn this long after getting it
   std::uint64_t botSeed = 1;
+  // A player whose turn has waited this long without a move forfeits the match; 0: never.
+  std::int64_t forfeitAfterMs = std::int64_t{7} * 24 * 3600 * 1000;
   std::function<std::int64_t()> nowMs;  // the clock; the system's when empty
 };
 
@@ -102,6 +104,9 @@ class GameStore {
   Reply nudge(Call& c, std::int64_t matchId);
   // Pairs random requests that waited `botJoinMs` with the bot; returns how many.
   int botJoins();
+  // Ends the matches whose next player has made no move in them for `forfeitAfterMs`: that
+  // player forfeits. Returns how many.
+  int forfeitStale();
   Json matchJson(std::int64_t matchId, std::int64_t viewer);
 
   // Rounds.

@@ -1,5 +1,5 @@
 // tindral-devserver --state-dir DIR [--port N] [--content DIR] [--faults FILE] [--min-version V]
-//                   [--bot-join-ms N] [--bot-delay-ms N] [--bot-seed N] [--reset]
+//                   [--bot-join-ms N] [--bot-delay-ms N] [--bot-seed N] [--forfeit-hours N] [--reset]
 // Serves the game protocol over HTTPS on 127.0.0.1 until SIGINT or SIGTERM; prints one line
 // once it accepts connections, writes its address and pid to server.json in the state folder
 // (removed when it stops), logs one line per request with the secrets masked, and reads the
@@ -27,7 +27,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tindral-devserver --state-dir DIR [--port N] [--content DIR] [--faults FILE]\n"
                "                         [--min-version V] [--bot-join-ms N] [--bot-delay-ms N] [--bot-seed N]"
-               " [--reset]\n");
+               " [--forfeit-hours N] [--reset]\n");
   return 2;
 }
 
@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--bot-seed") {
       if (!parseNumber(value, 0, 2147483647, n)) return usage();
       options.game.botSeed = static_cast<std::uint64_t>(n);
+    } else if (arg == "--forfeit-hours") {
+      if (!parseNumber(value, 0, 24L * 365, n)) return usage();
+      options.game.forfeitAfterMs = static_cast<std::int64_t>(n) * 3600 * 1000;
     } else {
       return usage();
     }

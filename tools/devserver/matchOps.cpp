@@ -151,6 +151,29 @@ int GameStore::botJoins() {
   });
 }
 
+int GameStore::forfeitStale() {
+  if (options_.forfeitAfterMs <= 0) return 0;
+  return db_->transaction([&] {
+    // `lastupdate` is the time of the last move in the match: once the turn has passed, the
+    // opponent's; after that, the next player's own.
+    auto stale = db_->query("SELECT id, p1, p2 FROM matches WHERE round<? AND forfeit=0 AND next<>0 AND lastupdate<=?"
+                            " ORDER BY id",
+                            {roundsPerMatch, now() - options_.forfeitAfterMs});
+    for (const auto& r : stale) {
+      std::int64_t id = r.integer(0);
+      auto total = [&](std::int64_t player) {
+        return db_->one("SELECT COALESCE(SUM(score), 0) FROM rounds WHERE match=? AND player=?", {id, player})
+            ->integer(0);
+      };
+      std::int64_t t = now();
+      db_->run("UPDATE matches SET forfeit=1, forfeitqvid=next, next=0, score1=?, score2=?, lastupdate=?, turnsince=?"
+               " WHERE id=?",
+               {total(r.integer(1)), total(r.integer(2)), t, t, id});
+    }
+    return static_cast<int>(stale.size());
+  });
+}
+
 Reply GameStore::game(Call& c, std::int64_t matchId) {
   auto m = matchRow(matchId);
   if (!m) return Reply::error(404, "no such match");

@@ -253,6 +253,7 @@ Reply GameStore::skipWord(Call& c, std::int64_t matchId) {
   db_->run("UPDATE rounds SET currentattempt=currentattempt+1, huntedwordindex=huntedwordindex+1, attemptcounter=0"
            " WHERE match=? AND round=? AND player=?",
            {matchId, m->round, c.me});
+  db_->run("UPDATE matches SET lastupdate=? WHERE id=?", {now(), matchId});
   return Reply::noContent();
 }
 
@@ -282,6 +283,7 @@ Reply GameStore::powerUp(Call& c, std::int64_t matchId, int type) {
   db_->run("INSERT INTO powerups(match, round, player, typeid, currentattempt, huntedwordindex, hintletter,"
            " smashletters, lastupdate) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
            {matchId, m->round, c.me, type, r->currentattempt, r->huntedwordindex, hint, smash, now()});
+  db_->run("UPDATE matches SET lastupdate=? WHERE id=?", {now(), matchId});
   return Reply::noContent();
 }
 

@@ -1,7 +1,7 @@
 #include "popups/pause.h"
 
 #include "app.h"
-#include "engine/widgets/buttonWidget.h"
+#include "modules/plainButton.h"
 #include "startup/fonts.h"
 #include "startup/utils.h"
 
@@ -14,55 +14,17 @@ constexpr const char* kFiller =
     "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et "
     "dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut aliquip.";
 
-// The engine's button widget dressed with the two button images and a label: white while
-// up, grey while pressed. `onRelease` runs for a touch that ends on the button.
+// A plain button of the pause popup's size, centred on (cx, cy).
 engine::ButtonWidgetPtr imageButton(App& app, const std::string& label, double cx, double cy,
                                     std::function<void()> onRelease) {
-  auto& rt = app.rt();
-  engine::ButtonWidget::Options o;
+  PlainButtonOptions o;
+  o.label = label;
   o.left = cx - kButtonW / 2;
   o.top = cy - kButtonH / 2;
   o.width = kButtonW;
   o.height = kButtonH;
-  o.id = label;
-  o.defaultColor = o.overColor = engine::Color{1, 1, 1, 0};
-  auto button = engine::ButtonWidget::create(rt, o);
-  button->face()->isHitTestable = true;
-  auto image = [&](const char* file) {
-    auto img = rt.newImage(button.get(), rt.files().path(file, engine::BaseDir::resource));
-    if (img) {
-      img->setSize(kButtonW, kButtonH);
-      img->x = cx;
-      img->y = cy;
-    }
-    return img;
-  };
-  auto up = image("content/button.png");
-  auto over = image("content/button-over.png");
-  if (over) over->isVisible = false;
-  engine::Text::Options to;
-  to.text = label;
-  to.font = app.fonts().hvnFontHeavy;
-  auto text = rt.newText(button.get(), to);
-  text->x = cx;
-  text->y = cy;
-  const ColorList white{255}, grey{128};
-  app.utils().setTextColor(text, white);
-  std::weak_ptr<engine::Image> wUp = up, wOver = over;
-  std::weak_ptr<engine::Text> wText = text;
-  // The button may outlive the app: it reaches the app only while the app is alive.
-  App* owner = &app;
-  std::weak_ptr<const void> alive = app.aliveToken();
-  button->onEvent = [owner, alive, wUp, wOver, wText, white, grey, onRelease](const engine::ButtonWidget::Event& e) {
-    if (!alive.lock()) return true;
-    const bool pressed = e.phase == "press" || (e.phase == "moved" && e.target && e.target->isPressed());
-    if (auto u = wUp.lock()) u->isVisible = !pressed;
-    if (auto v = wOver.lock()) v->isVisible = pressed;
-    if (auto t = wText.lock()) owner->utils().setTextColor(t, pressed ? grey : white);
-    if (e.phase == "release" && onRelease) onRelease();
-    return true;
-  };
-  return button;
+  o.onRelease = std::move(onRelease);
+  return plainButton(app, o);
 }
 
 }  // namespace

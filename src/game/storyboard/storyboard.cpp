@@ -192,6 +192,15 @@ void Storyboard::runNext() {
   gotoScene(next.sceneName, next.options);
 }
 
+bool Storyboard::gotoOutsideScene(const std::string& sceneName, const SceneChangeOptions& options) {
+  if (isDeveloperScene(sceneName) || !knows(sceneName)) {
+    app_.utils().log(kLog, "Scene From Outside Refused", sceneName);
+    return false;
+  }
+  gotoScene(sceneName, options);
+  return true;
+}
+
 void Storyboard::reloadCurrent(bool purge) {
   auto scene = getScene(current_);
   if (!scene) return;

@@ -39,6 +39,10 @@ class Storyboard {
   void init();
 
   void gotoScene(const std::string& sceneName, const SceneChangeOptions& options = {});
+  // The change for a scene name that came from outside the game (a promoted entry, a push,
+  // a launch address): a developer scene or a name of no scene is refused and logged.
+  // Gives back whether the change was asked for.
+  bool gotoOutsideScene(const std::string& sceneName, const SceneChangeOptions& options = {});
   // Runs the current scene through exit, did-exit, (purge and create,) will-enter and enter
   // in place. A change asked for meanwhile waits in the queue.
   void reloadScene(bool purge = false);

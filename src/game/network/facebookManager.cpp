@@ -64,13 +64,13 @@ bool FacebookManager::simulator() const { return app_.constants().simulator; }
 std::string FacebookManager::apiBase() const {
   if (auto* v = app_.variables().get("SocialApiUrl"); v && v->is_string() && !v->get<std::string>().empty())
     return withSlash(app_.utils().replaceURLSwitches(v->get<std::string>()));
-  return withSlash(appConfig().socialApiUrl);
+  return withSlash(app_.utils().replaceURLSwitches(appConfig().socialApiUrl));
 }
 
 std::string FacebookManager::signInBase() const {
   if (auto* v = app_.variables().get("SocialSignInUrl"); v && v->is_string() && !v->get<std::string>().empty())
     return withSlash(app_.utils().replaceURLSwitches(v->get<std::string>()));
-  return withSlash(appConfig().socialSignInUrl);
+  return withSlash(app_.utils().replaceURLSwitches(appConfig().socialSignInUrl));
 }
 
 void FacebookManager::init() {

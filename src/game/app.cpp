@@ -22,6 +22,7 @@
 #include "plugins/kestrunWrapper.h"
 #include "plugins/tovaWrapper.h"
 #include "startup/constants.h"
+#include "startup/bootLinks.h"
 #include "startup/fonts.h"
 #include "startup/responder.h"
 #include "startup/tapi.h"
@@ -113,6 +114,21 @@ void App::startOnlineServices() {
   onlineLinks().setFacebook(&facebookManager());
   ScreenLinks::Links screens = screenLinks().links();
   if (!screens.social) screens.social = &facebookManager().socialInterface();
+  screenLinks().link(screens);
+  if (opts_.serverHost.empty() && !opts_.linkOnline) return;
+  linkOnlineServices();
+}
+
+void App::linkOnlineServices() {
+  bootLinks().linkOnlineServices();
+  ConnectivityMonitor* monitor = &connectivityMonitor();
+  // The platform SDK logs in only once the monitor's first reading is in.
+  tovaWrapper().setBeforeFirstPoll([monitor] { return monitor->beforeFirstPoll(); });
+  ScreenLinks::Links screens;
+  screens.requests = &requests();
+  screens.ads = &kestrunWrapper();
+  screens.tapi = &tapi();
+  screens.social = screenLinks().links().social;  // the social network links its own
   screenLinks().link(screens);
 }
 

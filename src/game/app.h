@@ -90,6 +90,10 @@ struct AppOptions {
   // The protected credential store's folder (`--keystore`); empty: ".keystore" in the
   // documents folder.
   std::string keystoreDir;
+  // Links the start-up and the screens to the online services even without `serverHost`
+  // (the desktop game: the Server switch, else the local default). With `serverHost` they
+  // are always linked; otherwise the start-up keeps its offline stand-in (tests).
+  bool linkOnline = false;
   // False: the connectivity monitor takes no platform status reports (tests drive it).
   bool watchReachability = true;
 };
@@ -206,6 +210,7 @@ class App {
   bool started_ = false;
   App* previous_ = nullptr;
   void startOnlineServices();
+  void linkOnlineServices();
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;
 };
 

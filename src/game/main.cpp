@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     // "https://HOST:PORT/" -> "HOST:PORT/": the client speaks HTTPS only.
     options.serverHost = cl->server.empty() ? std::string() : cl->server.substr(8);
     options.caFile = cl->ca;
+    options.linkOnline = true;
     options.keystoreDir = cl->keystore.empty() ? data + "/keystore" : cl->keystore;
     game::App app(rt, std::move(options));
     const std::string shown = rt.backend().describe();

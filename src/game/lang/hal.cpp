@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "lang/halTable.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -32,19 +33,14 @@ bool Hal::setLanguage(const std::string& code) {
   std::string why;
   auto text = files.read(name, engine::BaseDir::resource, &why);
   if (!text) return fail(why.empty() ? files.path(name, engine::BaseDir::resource) + " cannot be read" : why);
-  auto j = engine::parseJson(*text, &why);
-  if (!j) return fail(name + " is " + why);
-  if (!j->is_object()) return fail(name + " does not hold a JSON object");
-  std::map<std::string, std::string> table;
+  auto table = readHalTable(*text, &why);
+  if (!table) return fail(name + " " + why);
   std::string notText;
-  for (auto it = j->begin(); it != j->end(); ++it) {
-    if (it->is_string()) table[it.key()] = it->get<std::string>();
-    else notText += (notText.empty() ? "" : ", ") + it.key();
-  }
+  for (const auto& key : table->notText) notText += (notText.empty() ? "" : ", ") + key;
   // Labels of such keys show nothing: say so once, when the table loads.
   if (!notText.empty())
     app_.utils().printError("hal: " + name + " holds entries that are not text, left out: " + notText);
-  table_ = std::move(table);
+  table_ = std::move(table->texts);
   language_ = code;
   return true;
 }

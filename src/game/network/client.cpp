@@ -8,6 +8,7 @@
 #include "data/playerData.h"
 #include "engine/keystore/protectedStore.h"
 #include "network/secretMasker.h"
+#include "startup/secretMask.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
@@ -113,9 +114,14 @@ std::string Client::getUpdateURL() {
   return app_.utils().replaceURLSwitches("[serverurl]redirector/update" + tail);
 }
 
+void Client::rememberSecret(const std::string& secret) const {
+  // Both masks: every log line, and the platform SDK's lines and tracking values.
+  app_.secretMasker().remember(secret);
+  app_.secretMask().addSecret(secret);
+}
+
 std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) const {
   std::map<std::string, std::string> h;
-  auto& mask = app_.secretMasker();
   h["clientversion"] = app_.utils().getVersion();
   h["Client-Platform"] = app_.constants().android ? "android" : "ios";
   if (json) h["Content-Type"] = "application/json";
@@ -127,7 +133,7 @@ std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) co
   if (token_) h["doublelogintoken"] = *token_;
   if (password_) h["password"] = *password_;
   if (fb.token) {
-    mask.remember(*fb.token);
+    rememberSecret(*fb.token);
     h["facebookaccesstoken"] = *fb.token;
   }
   return h;
@@ -139,6 +145,7 @@ void Client::send(Spec spec, Ok ok, Fail fail) {
   info.msg = spec.msg;
   info.nbRetries = spec.retries;
   info.isSequential = info.isBlocking = spec.sequential;
+  info.quiet = spec.quiet;
   std::string url = (spec.rest ? getServerURL() : getStaticURL()) + spec.path;
   std::weak_ptr<const void> alive = alive_;
   auto resend = [this, alive, url, spec](const RequestPtr& r) {
@@ -175,9 +182,11 @@ void Client::getKestrunConfigFile(Ok ok, Fail fail) {
 }
 
 void Client::getAboutPage(Ok ok, Fail fail) {
-  send({"1707", "getAboutPage", app_.constants().commonGetRequestRetries, false, "GET", false,
-        "content/web/about.html"},
-       std::move(ok), std::move(fail));
+  // Quiet: the start-up fetches it in the background, and a failure keeps the earlier page.
+  Spec spec{"1707", "getAboutPage", app_.constants().commonGetRequestRetries, false, "GET", false,
+            "content/web/about.html"};
+  spec.quiet = true;
+  send(std::move(spec), std::move(ok), std::move(fail));
 }
 
 void Client::createMatch(const data::MatchPtr& match, Ok ok, Fail fail) {

@@ -146,6 +146,7 @@ class Client : public ClientInterface {
     std::string path;     // after the base
     std::string body;
     bool json = false;    // request 1715
+    bool quiet = false;   // see RequestInfo::quiet
   };
   void send(Spec spec, Ok ok, Fail fail);
   static Ok ignoreAnswer(Callback cb);
@@ -156,6 +157,7 @@ class Client : public ClientInterface {
                    const RequestInfo& info);
   void checkUpdate(const engine::Json& answer);
   bool writeCredentials(const std::string& fileName, const std::string& id, const std::string& key);
+  void rememberSecret(const std::string& secret) const;
 
   App& app_;
   std::unique_ptr<engine::ProtectedStore> store_;

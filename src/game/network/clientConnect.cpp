@@ -52,6 +52,18 @@ std::optional<std::array<long, 3>> versionNumbers(const std::string& text) {
   return out;
 }
 
+// A secret the client sends back in a header: printable ASCII, of a sane length.
+bool isHeaderSecret(const engine::Json& answer, const char* key) {
+  constexpr std::size_t maxLength = 1024;
+  auto it = answer.find(key);
+  if (it == answer.end() || !it->is_string()) return false;
+  const auto& text = it->get_ref<const std::string&>();
+  if (text.empty() || text.size() > maxLength) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string Client::connectQuery() const {
@@ -76,7 +88,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
   std::optional<std::string> sentId = id;
   if (options.method == methods.fb) {
     spec.type = "1703";
-    if (options.token) app_.secretMasker().remember(*options.token);
+    if (options.token) rememberSecret(*options.token);
     spec.path = "rest/connect/facebook/" + escape(id.value_or("")) + "?facebookToken=" +
                 escape(options.token.value_or("")) + "&" + connectQuery();
   } else if (options.method == methods.kavo) {
@@ -97,7 +109,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
       // could take a guest account by its number.
       playerId_ = sentId;
       password_ = sentId ? guestKey : std::nullopt;
-      if (password_) app_.secretMasker().remember(*password_);
+      if (password_) rememberSecret(*password_);
     }
   } else {
     u.log("NETWORK", "Connect method not handled: ", options.method);
@@ -141,21 +153,20 @@ void Client::onConnected(const ServerAnswer& a, const ConnectOptions& options, c
   engine::Json answer;
   try {
     answer = AnswerDecoder::decodeObject(a.response);
-    auto tok = answer.find("doublelogintoken");
-    auto pw = answer.find("password");
-    if (tok == answer.end() || !tok->is_string() || tok->get<std::string>().empty())
-      throw MalformedAnswer("no doublelogintoken");
-    if (pw == answer.end() || !pw->is_string() || pw->get<std::string>().empty())
-      throw MalformedAnswer("no password");
+    auto id = data::Id::fromJson(data::field(answer, "qvid"));
+    auto number = id ? id->number() : std::nullopt;
+    if (!number || *number < 0) throw MalformedAnswer("no qvid");
+    // Both go out in every later request's headers: a CR or LF would start a header of its own.
+    if (!isHeaderSecret(answer, "doublelogintoken")) throw MalformedAnswer("no doublelogintoken");
+    if (!isHeaderSecret(answer, "password")) throw MalformedAnswer("no password");
   } catch (const MalformedAnswer& e) {
     app_.networkErrorManager().onMalformedAnswer(a, info, e.what());
     return;
   }
   std::string token = answer["doublelogintoken"].get<std::string>();
   std::string password = answer["password"].get<std::string>();
-  auto& mask = app_.secretMasker();
-  mask.remember(token);
-  mask.remember(password);
+  rememberSecret(token);
+  rememberSecret(password);
   checkUpdate(answer);
   const auto& local = app_.playerData().localPlayer1();
   local->updateServerData(answer);
@@ -232,11 +243,11 @@ Client::Cached Client::getCachedKavoData(const std::string& fileName) {
   if (auto key = data::textOf(data::field(j, "key"))) {
     // An older file with the key in the clear: used, then moved into the store.
     out.key = key;
-    app_.secretMasker().remember(*key);
+    rememberSecret(*key);
     writeCredentials(fileName, *id, *key);
   } else {
     out.key = store_->read(fileName);
-    if (out.key) app_.secretMasker().remember(*out.key);
+    if (out.key) rememberSecret(*out.key);
   }
   return out;
 }

@@ -35,13 +35,13 @@ class FacebookManager : public FacebookManagerInterface {
   explicit FacebookManager(App& app);
   ~FacebookManager() override;
 
-  void init();
+  void init() override;
   void addListener(std::function<bool(const std::string& phase)> listener) override;
   void addLoginListener(Listener listener);
   void login() override;
   void logout() override;
   // True from login() until its SDK answer, and while a login's profile and friends load.
-  bool isLoginRunning() const;
+  bool isLoginRunning() const override;
 
   void facebookListener(const Event& event);
   void getFacebookData(Command cb = {});

@@ -34,6 +34,7 @@ void NetworkErrorManager::onLowLevelError(const ServerAnswer& answer, const std:
   app_.utils().log("NETWORK", "Got a low level error ", answer.response);
   track("Low level error", info, answer);
   app_.connectivityMonitor().onConnectivityError();
+  if (held_) return;
   if (app_.storyboard().getCurrentSceneName() != "scenes.noConnection") app_.netUtils().logout("scenes.noConnection");
 }
 
@@ -49,6 +50,10 @@ void NetworkErrorManager::onHighLevelError(const ServerAnswer& answer, const std
   auto& u = app_.utils();
   auto& hal = app_.hal();
   u.log("NETWORK", "Got an error ", info ? info->reqType : std::string("NIL"), " ", answer.response);
+  if (held_) {
+    track("High level error", info, answer);
+    return;
+  }
   if (u.isDevBuild()) {
     // The body can hold anything the server echoed: the alert shows it masked.
     auto& mask = app_.secretMasker();
@@ -81,6 +86,7 @@ void NetworkErrorManager::onMalformedAnswer(const ServerAnswer& answer, const Re
   ServerAnswer tracked = answer;
   tracked.response = reason;  // the body never leaves for telemetry
   track("Malformed answer", info, tracked);
+  if (held_) return;
   genericAlert(answer);
   app_.netUtils().logout();
 }

@@ -13,6 +13,11 @@ class NetworkErrorManager {
  public:
   explicit NetworkErrorManager(App& app) : app_(app) {}
 
+  // While held (the offline onboarding), a failure is logged, tracked and told to the
+  // monitor, but changes no scene, shows no alert and logs nobody out.
+  void holdFailures(bool hold) { held_ = hold; }
+  bool isHoldingFailures() const { return held_; }
+
   // A transport failure of a request, a probe or a social-network call (no info for the
   // last two): tracked, the monitor told, and a logout to "scenes.noConnection" unless
   // that scene shows.
@@ -29,6 +34,7 @@ class NetworkErrorManager {
   void track(const std::string& description, const std::optional<RequestInfo>& info, const ServerAnswer& answer);
   void genericAlert(const ServerAnswer& answer);
   App& app_;
+  bool held_ = false;
 };
 
 }  // namespace game

@@ -16,6 +16,10 @@ class App;
 class FacebookManagerInterface {
  public:
   virtual ~FacebookManagerInterface() = default;
+  // The start-up's init step (the SDK's session restored, listeners set); nothing by default.
+  virtual void init() {}
+  // True while a login started by login() has not ended; a login screen ignores taps then.
+  virtual bool isLoginRunning() const { return false; }
   // Starts the social-network login; listeners hear its events.
   virtual void login() = 0;
   // A listener gets each event's phase ("loginStarted", "login", ...) and returns true to

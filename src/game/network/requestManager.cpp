@@ -64,6 +64,9 @@ AnswerFn RequestManager::makeWrapper(const RequestInfo& info, AnswerFn onSuccess
   return [app, info, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const ServerAnswer& a) {
     if (!a.isError && isSuccessStatus(a.status)) {
       if (onSuccess) onSuccess(a);
+    } else if (info.quiet) {
+      if (onFailure) onFailure(a);
+      else app->utils().log("NETWORK", "Quiet request ", info.reqType, " failed: ", a.response);
     } else if (a.isError) {
       // A failure callback never sees a transport failure.
       app->networkErrorManager().onLowLevelError(a, info);
@@ -241,7 +244,7 @@ void RequestManager::fireRetry(const RequestPtr& r) {
     if (r->isRetrying()) r->sendState = Request::SendState::waiting;
     return;
   }
-  if (indicatorFlag_ || !r->info.isBlocking) showReconnectText();
+  if (!r->info.quiet && (indicatorFlag_ || !r->info.isBlocking)) showReconnectText();
 }
 
 void RequestManager::showReconnectText() {

@@ -22,7 +22,7 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   explicit Requests(App& app) : app_(app) {}
 
   // --- matches and lists
-  void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& friendPlayer, Callback cb);
+  void newMatchAutoJoin(const data::PlayerPtr& player, const data::PlayerPtr& friendPlayer, Callback cb) override;
   void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb = {});
   void newRandomMatch(Ok ok, FailCallback fail = {});
   void getGameAsActive(const data::MatchPtr& match, Callback cb) override;

@@ -18,6 +18,9 @@ struct RequestInfo {
   int nbRetries = 0;    // re-sends allowed after a retryable answer
   bool isSequential = false;
   bool isBlocking = false;
+  // A quiet request shows no reconnect text and hands every failure, transport ones too, to
+  // its own failure callback (the error manager never hears of it).
+  bool quiet = false;
   int reqId = 0;  // given by the queue
   std::string toString() const;
 };

@@ -87,7 +87,7 @@ struct BootLinks::StandIns {
 BootLinks& App::bootLinks() { return module<BootLinks>(); }
 
 BootLinks::BootLinks(App& app)
-    : standIns_(std::make_unique<StandIns>(app)), network_(&standIns_->network), platform_(&standIns_->platform) {}
+    : app_(app), standIns_(std::make_unique<StandIns>(app)), network_(&standIns_->network), platform_(&standIns_->platform) {}
 
 BootLinks::~BootLinks() = default;
 

@@ -81,10 +81,15 @@ class BootLinks {
   // nullptr puts the stand-in back. The object must outlive its use.
   void setNetwork(BootNetwork* n);
   void setPlatform(BootPlatform* p);
+  // Links the network to the app's online modules (queue, client, monitor, error manager,
+  // facade, social network, ads); made once, set as the network now.
+  void linkOnlineServices();
 
  private:
   struct StandIns;
+  App& app_;
   std::unique_ptr<StandIns> standIns_;
+  std::unique_ptr<BootNetwork> online_;
   BootNetwork* network_;
   BootPlatform* platform_;
 };

@@ -1,38 +1,13 @@
 #include "startup/settings.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
 #include "app.h"
+#include "startup/settingsFile.h"
 #include "startup/utils.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kCategory = "SETTINGS";
-constexpr const char* kHidden = "<hidden>";
-
-// Values that identify the player or the device: logs show that they are there, not what.
-bool isPrivate(const std::string& key) {
-  return key == Settings::pushTokenKey || key == Settings::sellIDKey || key == Settings::velkauidKey;
-}
-
-std::optional<engine::Json> forLog(const std::string& key, const std::optional<engine::Json>& value) {
-  if (value && !value->is_null() && isPrivate(key)) return engine::Json(kHidden);
-  return value;
-}
-
-// The store as JSON text with the private values hidden, written entry by entry: no copy.
-std::string forLog(const engine::Json& store) {
-  if (!store.is_object()) return store.dump();
-  std::string out = "{";
-  for (auto it = store.begin(); it != store.end(); ++it) {
-    if (out.size() > 1) out += ',';
-    out += engine::Json(it.key()).dump() + ':' + (isPrivate(it.key()) ? engine::Json(kHidden).dump() : it->dump());
-  }
-  return out + "}";
-}
 }  // namespace
 
 engine::Json Settings::defaults() { return {{soundsKey, true}, {showNewAvailableVersionKey, true}}; }
@@ -61,11 +36,10 @@ void Settings::load() {
   u.log(kCategory, "Loading settings from file: ", path);
   std::string why = readError;
   std::optional<engine::Json> j;
-  if (text) j = engine::parseJson(*text, &why);
-  if (j && j->is_object()) {
+  if (text) j = decodeSettings(*text, &why);
+  if (j) {
     store_ = std::move(*j);
   } else {
-    if (j) why = "not a JSON object";
     // Keep what was there for a person to look at, beside any copy kept before; the next save
     // must not destroy it.
     store_ = defaults();
@@ -73,7 +47,7 @@ void Settings::load() {
     u.printError("settings: " + path + " cannot be used (" + why + "); using defaults" +
                  (kept ? ", the file is kept as " + *kept : std::string()));
   }
-  u.log(kCategory, "Settings: ", forLog(store_));
+  u.log(kCategory, "Settings: ", settingsForLog(store_));
 }
 
 std::optional<engine::Json> Settings::get(const std::string& key) {
@@ -81,7 +55,7 @@ std::optional<engine::Json> Settings::get(const std::string& key) {
   auto it = store_.find(key);
   std::optional<engine::Json> v;
   if (it != store_.end()) v = *it;
-  app_.utils().log(kCategory, "Getting: ", key, " value=", forLog(key, v));
+  app_.utils().log(kCategory, "Getting: ", key, " value=", settingForLog(key, v));
   return v;
 }
 
@@ -92,7 +66,7 @@ bool Settings::isOn(const std::string& key) {
 
 void Settings::set(const std::string& key, std::optional<engine::Json> value) {
   load();
-  app_.utils().log(kCategory, "Setting: ", key, " to ", forLog(key, value));
+  app_.utils().log(kCategory, "Setting: ", key, " to ", settingForLog(key, value));
   if (!value || value->is_null()) store_.erase(key);
   else store_[key] = std::move(*value);
 }
@@ -102,7 +76,7 @@ bool Settings::save() {
   auto& u = app_.utils();
   u.log(kCategory, "Saving settings.");
   std::string text = store_.dump();
-  u.log(kCategory, "Settings: ", forLog(store_));
+  u.log(kCategory, "Settings: ", settingsForLog(store_));
   std::string error;
   if (!app_.rt().files().writeAtomic(fileName, text, engine::BaseDir::documents, &error)) {
     u.printError("settings: cannot save: " + error);
@@ -113,19 +87,9 @@ bool Settings::save() {
 
 double Settings::incrementNumber(const std::string& key) {
   auto v = get(key);
-  std::optional<double> n;
-  if (v && v->is_number()) {
-    n = v->get<double>();
-  } else if (v && v->is_string()) {
-    const std::string& s = v->get_ref<const std::string&>();
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    if (!s.empty() && end && *end == '\0' && std::isfinite(d)) n = d;
-  }
+  std::optional<double> n = v ? settingNumber(*v) : std::nullopt;
   double result = n ? *n + 1 : 1;
-  if (result == std::floor(result) && std::fabs(result) < 9e15) set(key, static_cast<long long>(result));
-  else set(key, result);
+  set(key, storedNumber(result));
   save();
   return result;
 }

@@ -218,3 +218,44 @@ TEST(Connection, LinkingMovesTheGuestAccountWithItsKey) {
 }
 
 }  // namespace
+
+// A connect answer the game cannot use is a failed connect: the generic popup, the login
+// screen, no credential written, the local player as it was, no secret in any line.
+TEST(Connection, AnUnusableConnectAnswerWritesNothingAndLogsNoSecret) {
+  const std::string crlf = "KEY-9\r\nX-Evil: 1";
+  const std::string big(10 * 1024, 'k');
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  std::vector<Case> cases = {
+      {"not JSON", "{\"qvid\": 9,"},
+      {"a list", "[]"},
+      {"no qvid", Json{{"doublelogintoken", "TOKEN-9"}, {"password", "KEY-9"}}.dump()},
+      {"qvid abc", Json{{"qvid", "abc"}, {"doublelogintoken", "TOKEN-9"}, {"password", "KEY-9"}}.dump()},
+      {"no token", Json{{"qvid", 9}, {"password", "KEY-9"}}.dump()},
+      {"password with CR LF", Json{{"qvid", 9}, {"doublelogintoken", "TOKEN-9"}, {"password", crlf}}.dump()},
+      {"password of 10 KB", Json{{"qvid", 9}, {"doublelogintoken", "TOKEN-9"}, {"password", big}}.dump()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnlineHarness h;
+    h.app().rt().files().writeAtomic("guest", R"({"id": 7})", engine::BaseDir::documents);
+    const auto local = h.app().playerData().localPlayer1();  // the record, not the slot
+    local->kavoData.qvId = game::data::Id("7");
+    h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, c.body});
+    EXPECT_FALSE(connect(h, std::nullopt));
+    h.frames(2);
+    EXPECT_EQ(h.scene(), "scenes.login");
+    EXPECT_EQ(h.alertTitles().size(), 1u);
+    EXPECT_EQ(docs(h, "guest"), R"({"id": 7})");
+    EXPECT_TRUE(docs(h, "qvid").empty());
+    EXPECT_FALSE(h.app().client().keyStore().read("guest"));
+    EXPECT_FALSE(h.app().client().isConnected());
+    EXPECT_EQ(local->kavoData.qvId, game::data::Id("7"));
+    for (const auto& l : h.test().errorLines()) {
+      EXPECT_EQ(l.find("TOKEN-9"), std::string::npos) << l;
+      EXPECT_EQ(l.find("KEY-9"), std::string::npos) << l;
+    }
+  }
+}

@@ -140,8 +140,14 @@ TEST(Diagnostics, LiveLinesFillWithinASecondOfEnteringReadNilAndKeepTheirLastVal
   EXPECT_EQ(s->lineText(6), "Push Token: NIL");
   EXPECT_EQ(s->lineText(7).rfind("Texture Memory: ", 0), 0u);
   settings.set(game::Settings::sellIDKey, engine::Json("sell-2"));
+  settings.set(game::Settings::pushTokenKey, engine::Json(std::string(300, 'f')));
   r.t.runFor(1000);
   EXPECT_EQ(s->lineText(5), "Tova Sell ID: sell-2");
+  // A long token is cut to the screen's width.
+  auto token = r.t.engine().findText(s->lineText(6));
+  ASSERT_TRUE(token);
+  EXPECT_LE(token->contentBounds().xMax, 320);
+  EXPECT_EQ(s->lineText(6).substr(s->lineText(6).size() - 3), "...");
 
   r.go("scenes.settings");
   EXPECT_FALSE(s->polling);

@@ -1,0 +1,182 @@
+// The road from start-up to the lobby, played headless on the whole app against the server
+// double over loopback TLS, as a player would: the onboarding, the login screen, the guest
+// connect; then a returning player on the same folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/dictionarySingleton.h"
+#include "data/playerData.h"
+#include "network/connectivityMonitor.h"
+#include "lang/hal.h"
+#include "modules/layoutModule.h"
+#include "network/client.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
+#include "scenes/game.h"
+#include "scenes/login.h"
+#include "scenes/tutorial.h"
+#include "startup/boot.h"
+#include "startup/constants.h"
+#include "startup/settings.h"
+#include "startup/utils.h"
+#include "storyboard/storyboard.h"
+#include "support/liveGame.h"
+
+namespace {
+
+using testing_support::LiveGame;
+using testing_support::LiveServer;
+
+std::shared_ptr<game::TutorialScreen> tutorial(LiveGame& g) {
+  auto s = std::dynamic_pointer_cast<game::TutorialScene>(g.app().storyboard().getScene("scenes.tutorial"));
+  return s ? s->screen() : nullptr;
+}
+std::shared_ptr<game::GameScreen> gameScreen(LiveGame& g) {
+  auto s = std::dynamic_pointer_cast<game::GameScene>(g.app().storyboard().getScene("scenes.game"));
+  return s ? s->screen() : nullptr;
+}
+std::shared_ptr<game::LoginScreen> loginScreen(LiveGame& g) {
+  auto s = std::dynamic_pointer_cast<game::LoginScene>(g.app().storyboard().getScene("scenes.login"));
+  return s ? s->screen() : nullptr;
+}
+
+// Types on the game screen's keyboard and confirms the row.
+void typeAndAccept(LiveGame& g, const std::shared_ptr<game::GameScreen>& screen, const std::string& letters) {
+  static const std::string order = "QWERTYUIOPASDFGHJKLZXCVBNM";
+  for (char c : letters) {
+    const auto i = order.find(c);
+    auto key = screen->layout()->button(i == 0 ? "inst_buttonKBoard" : "_element" + std::to_string(i));
+    ASSERT_TRUE(key) << c;
+    g.tap(key);
+  }
+  g.tap(screen->layout()->button("inst_buttonKBoardAccept"));
+}
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OnlineStart, AFirstRunPlaysTheOnboardingThenAGuestReachesTheLobbyAndComesBackWithoutATap) {
+  LiveServer server;
+  testing_support::TempDir saved;
+  {
+    LiveGame g(server);
+    g.app().boot().boot();
+    ASSERT_TRUE(g.runUntil([&] { return tutorial(g) && g.scene() == "scenes.tutorial"; }));
+    g.tap(tutorial(g)->doneArea());  // page 1: to the tutorial match
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.game" && gameScreen(g); }));
+    g.runFor(1000);
+    typeAndAccept(g, gameScreen(g), "ATE");  // L...R given: LATER
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.tutorial" && tutorial(g)->pageAlone() == 2; }));
+    g.runFor(600);
+    g.tap(tutorial(g)->doneArea());
+    // The login flow probes the double, finds it and shows the login screen.
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login" && loginScreen(g); }));
+    EXPECT_TRUE(g.app().settings().isOn(game::Settings::tutorialPlayedKey));
+    // Found reachable: the dictionary comes from the double, once.
+    ASSERT_TRUE(g.runUntil([&] { return g.app().dictionarySingleton().isReady(); }));
+    EXPECT_EQ(server.server().http().requestsTo("/content/dictionary.txt").size(), 1u);
+    EXPECT_EQ(server.server().http().requestsTo("/rest/connect/qv").size(), 0u) << "no credentials: no connect";
+    g.runFor(600);
+    g.tap(loginScreen(g)->layout()->button("inst_buttonHidden"));  // PLAY AS GUEST
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.mainMenu"; }));
+
+    auto connects = server.server().http().requestsTo("/rest/connect/qv");
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].param("qvid"), "") << "a new guest";
+    const auto& local = g.app().playerData().localPlayer1();
+    ASSERT_TRUE(local->kavoData.qvId);
+    EXPECT_TRUE(local->kavoData.isGuest);
+    const std::string guest = fileText(std::filesystem::path(g.documentsDir()) / "guest");
+    EXPECT_NE(guest.find(local->kavoData.qvId->text()), std::string::npos);
+    EXPECT_EQ(guest.find("key"), std::string::npos) << "the key lives in the protected store";
+    // The about page of the double, with this build's version in it.
+    const std::string about = fileText(std::filesystem::path(g.test().engine().tempDir()) /
+                                       g.app().constants().aboutFile);
+    EXPECT_NE(about.find(g.app().utils().getVersion()), std::string::npos);
+    // A linked account keeps its credentials as "qvid": what a returning player has.
+    g.app().client().renameGuestToFacebook();
+    testing_support::copyFolder(g.documentsDir(), saved.path());
+  }
+  server.server().http().clearRequests();
+  LiveGame again(server, {saved.path()});
+  again.app().boot().boot();
+  ASSERT_TRUE(again.runUntil([&] { return again.scene() == "scenes.mainMenu"; }));
+  EXPECT_FALSE(again.app().storyboard().getScene("scenes.tutorial")) << "no tutorial";
+  auto connects = server.server().http().requestsTo("/rest/connect/qv");
+  ASSERT_EQ(connects.size(), 1u);
+  EXPECT_NE(connects[0].param("qvid"), "");
+  EXPECT_FALSE(again.app().playerData().localPlayer1()->kavoData.isGuest);
+}
+
+// The platform's first report comes during the onboarding: the download fails with a 404,
+// which the offline onboarding keeps to itself; the next reachability update downloads it again.
+TEST(OnlineStart, ADictionaryRefusedDuringTheOnboardingIsDownloadedOnceTheLoginFlowFindsTheServer) {
+  LiveServer server;
+  devserver::Fault notFound = devserver::Fault::withStatus(404);
+  notFound.times = 1;
+  server.server().setFault("/content/dictionary.txt", notFound);
+  // The about page's connection dropped: a quiet request, no reconnect text, no scene
+  // change; the earlier page stays.
+  server.server().setFault("/content/web/about.html", devserver::Fault::drop());
+  LiveGame g(server);
+  const std::string earlier = "<p>the earlier page</p>";
+  g.app().rt().files().writeAtomic(g.app().constants().aboutFile, earlier, engine::BaseDir::temporary);
+  g.app().boot().boot();
+  ASSERT_TRUE(g.runUntil([&] { return tutorial(g) && g.scene() == "scenes.tutorial"; }));
+  g.app().connectivityMonitor()._reachabilityUpdate(true);
+  bool reconnectText = false;
+  for (int i = 0; i < 600; ++i) {
+    g.step();
+    reconnectText |= g.app().requestManager().isReconnectTextShown();
+  }
+  EXPECT_FALSE(reconnectText);
+  EXPECT_FALSE(server.server().http().requestsTo("/content/web/about.html").empty());
+  EXPECT_EQ(g.app().rt().files().read(g.app().constants().aboutFile, engine::BaseDir::temporary), earlier);
+  EXPECT_EQ(server.server().http().requestsTo("/content/dictionary.txt").size(), 1u);
+  EXPECT_FALSE(g.app().dictionarySingleton().isReady());
+  EXPECT_EQ(g.scene(), "scenes.tutorial");
+  EXPECT_FALSE(g.test().engine().currentAlert()) << "the onboarding is offline";
+  g.tap(tutorial(g)->skipArea());
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login"; }));
+  // The next reachability update (the network back after a drop) downloads it again.
+  g.app().connectivityMonitor()._reachabilityUpdate(false);
+  g.app().connectivityMonitor()._reachabilityUpdate(true);
+  ASSERT_TRUE(g.runUntil([&] { return g.app().dictionarySingleton().isReady(); }));
+  EXPECT_EQ(server.server().http().requestsTo("/content/dictionary.txt").size(), 2u);
+  EXPECT_FALSE(g.test().engine().currentAlert());
+}
+
+// A request that fails past its retries (a 500 each time) ends in the error popup and the
+// logout to the login screen; nothing crashes.
+TEST(OnlineStart, AFiveHundredPastTheRetriesEndsOnTheLoginScreen) {
+  LiveServer server;
+  LiveGame g(server);
+  int crashes = 0;
+  g.test().rt().setCrashHook([&](const std::string&) { ++crashes; });
+  g.app().settings().set(game::Settings::tutorialPlayedKey, engine::Json(true));
+  g.app().boot().boot();
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login" && loginScreen(g); }));
+  g.runFor(600);
+  g.tap(loginScreen(g)->layout()->button("inst_buttonHidden"));
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.mainMenu"; }));
+  server.server().setFault("/rest/game/*", devserver::Fault::withStatus(500));
+  auto& a = g.app();
+  const auto& local = a.playerData().localPlayer1();
+  auto bot = a.playerData().create(game::data::Id(server.server().store().botId()));
+  bool done = false;
+  a.requests().newMatchAutoJoin(local, bot, [&] { done = true; });
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login"; }, 60000));
+  const auto creates = server.server().http().requestsTo("/rest/game/create");
+  EXPECT_EQ(static_cast<int>(creates.size()), 1 + a.constants().postRequestRetries);
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(g.test().engine().currentAlert());
+  EXPECT_EQ(g.test().engine().currentAlert()->title, a.hal().text("Error_Client_Generic_Title"));
+  EXPECT_FALSE(a.client().isConnected());
+  EXPECT_EQ(crashes, 0);
+}
+
+}  // namespace

@@ -61,6 +61,7 @@ class FennalWrapper;
 class FacebookManager;
 class FacebookImageCache;
 class GuestSocialInterface;
+class Store;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -185,6 +186,7 @@ class App {
   FacebookManager& facebookManager();
   FacebookImageCache& facebookImageCache();
   GuestSocialInterface& guestSocialInterface();
+  Store& store();
 
   // The module of type M, made on first use.
   template <class M>

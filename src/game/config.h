@@ -18,6 +18,13 @@ struct AppConfig {
   // "SocialSignInUrl" override them (and may name [serverurl] too).
   std::string socialApiUrl = "[serverurl]social/";
   std::string socialSignInUrl = "[serverurl]social/";
+  // The store's catalogue ids: the ad removal is sold under four, and only these can count
+  // as owned.
+  std::vector<std::string> adRemovalIds{"com.tindral.adremoval", "com.tindral.adremoval.sale",
+                                        "com.tindral.adremoval.bundle", "com.tindral.adremoval.legacy"};
+  std::string economy1Id = "com.tindral.economy1", economy2Id = "com.tindral.economy2";
+  std::string smallTokensId = "com.tindral.tokens.small", mediumTokensId = "com.tindral.tokens.medium",
+              largeTokensId = "com.tindral.tokens.large";
 };
 
 const AppConfig& appConfig();

@@ -9,6 +9,7 @@
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
 #include "network/connectivityMonitor.h"
+#include "network/facebookManager.h"
 #include "network/onlineLinks.h"
 #include "network/requestManager.h"
 #include "network/requests.h"
@@ -108,6 +109,12 @@ void App::startOnlineServices() {
   links.client = &client();
   if (!links.ads) links.ads = &onlineLinks().noAds();
   gameState().link(links);
+  // The social network: the online core's logins and logouts, and the screens' pictures,
+  // invites and shares.
+  onlineLinks().setFacebook(&facebookManager());
+  ScreenLinks::Links screens = screenLinks().links();
+  if (!screens.social) screens.social = &facebookManager().socialInterface();
+  screenLinks().link(screens);
   if (opts_.serverHost.empty() && !opts_.linkOnline) return;
   linkOnlineServices();
 }

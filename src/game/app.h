@@ -16,6 +16,7 @@ class NativeExtension;
 class PlatformSdk;
 class AdSdk;
 class AttributionSdk;
+class SocialSdk;
 }
 namespace engine::net {
 class HttpClient;
@@ -59,6 +60,9 @@ class Tapi;
 class TelemetrySpool;
 class KestrunWrapper;
 class FennalWrapper;
+class FacebookManager;
+class FacebookImageCache;
+class GuestSocialInterface;
 class Store;
 namespace data {
 class PlayerDataModule;
@@ -79,6 +83,8 @@ struct AppOptions {
   // The ad and attribution SDKs, the same way.
   std::function<std::unique_ptr<sdk::AdSdk>(engine::Runtime&)> makeAdSdk;
   std::function<std::unique_ptr<sdk::AttributionSdk>(engine::Runtime&)> makeAttributionSdk;
+  // The social network's SDK, the same way.
+  std::function<std::unique_ptr<sdk::SocialSdk>(engine::Runtime&)> makeSocialSdk;
   // The game server, "host[:port]" (`--server`); empty: the Server switch, else the local
   // default.
   std::string serverHost;
@@ -183,6 +189,9 @@ class App {
   TelemetrySpool& telemetrySpool();
   KestrunWrapper& kestrunWrapper();
   FennalWrapper& fennalWrapper();
+  FacebookManager& facebookManager();
+  FacebookImageCache& facebookImageCache();
+  GuestSocialInterface& guestSocialInterface();
   Store& store();
 
   // The module of type M, made on first use.

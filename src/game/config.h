@@ -13,6 +13,11 @@ struct AppConfig {
   int fps = 30;
   // Push notification kinds registered for on iPhone.
   std::vector<std::string> notificationTypes{"badge", "sound", "alert"};
+  // The social network's web API and sign-in bases; [serverurl] is the game server, whose
+  // double serves both in this build. The developer switches "SocialApiUrl" and
+  // "SocialSignInUrl" override them (and may name [serverurl] too).
+  std::string socialApiUrl = "[serverurl]social/";
+  std::string socialSignInUrl = "[serverurl]social/";
   // The store's catalogue ids: the ad removal is sold under four, and only these can count
   // as owned.
   std::vector<std::string> adRemovalIds{"com.tindral.adremoval", "com.tindral.adremoval.sale",

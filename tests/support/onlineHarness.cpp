@@ -117,6 +117,7 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
   }
   if (!options.serverHost.empty()) o.serverHost = options.serverHost;
   o.watchReachability = options.watchReachability;
+  o.makeSocialSdk = std::move(options.makeSocialSdk);
   if (!options.version.empty()) {
     resources_ = std::make_unique<TestResources>();
     resources_->copyFromBuild("content/strings/lang/eng_us.json");

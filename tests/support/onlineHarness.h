@@ -46,6 +46,8 @@ class OnlineHarness {
     // loads it instead of downloading it.
     bool dictionaryOnDisk = true;
     bool watchReachability = false;  // the platform's status reports for the server's host
+    // Unset: the social SDK's stand-in.
+    std::function<std::unique_ptr<sdk::SocialSdk>(engine::Runtime&)> makeSocialSdk = nullptr;
     // Set: the whole game-server double instead of scripted answers, with its bot run by hand
     // (bot().runDue()) and its clock the harness's (advanceServerClock); the function may
     // change its options.

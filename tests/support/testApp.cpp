@@ -26,6 +26,7 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
     return ext;
   };
   ao.makePlatformSdk = std::move(opts.makePlatformSdk);
+  ao.makeSocialSdk = std::move(opts.makeSocialSdk);
   ao.serverHost = opts.serverHost;
   ao.caFile = opts.caFile;
   ao.watchReachability = opts.watchReachability;

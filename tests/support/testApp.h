@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "sdk/platformSdk.h"
+#include "sdk/socialSdk.h"
 #include "support/testEngine.h"
 
 namespace testing_support {
@@ -20,6 +21,8 @@ class TestApp {
     bool nativeExtension = true;   // false: the app runs without its native extension
     // Unset: the stand-in; a maker returning nullptr runs the app without the platform SDK.
     std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk = nullptr;
+    // Unset: the social SDK's stand-in.
+    std::function<std::unique_ptr<sdk::SocialSdk>(engine::Runtime&)> makeSocialSdk = nullptr;
     std::string serverHost{};      // the game server (a test's DevServer), "host:port"
     std::string caFile{};          // the CA the app's HTTP client trusts
     // Off in tests: the connectivity monitor takes no platform status reports, so no case

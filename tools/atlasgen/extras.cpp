@@ -75,4 +75,21 @@ bool writeLaunchImage(const std::string& path, int width, int height) {
   return save(s, path);
 }
 
+bool writeProfilePicture(const std::string& path, int seed) {
+  const int size = 100;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(s);
+  static const double palette[][3] = {{0.85, 0.35, 0.30}, {0.25, 0.55, 0.85}, {0.30, 0.70, 0.40}, {0.90, 0.65, 0.20}};
+  const double* c = palette[static_cast<unsigned>(seed) % 4];
+  cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.98, 0.92, 0.84);
+  cairo_arc(cr, 50, 40, 20, 0, 2 * 3.14159265358979323846);
+  cairo_fill(cr);
+  cairo_arc(cr, 50, 100, 38, 3.14159265358979323846, 2 * 3.14159265358979323846);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return save(s, path);
+}
+
 }  // namespace atlasgen

@@ -9,5 +9,8 @@ bool writeAvatarMask(const std::string& path);
 bool writeButtonImage(const std::string& path, bool pressed);
 // A launch image of the given pixel size: the background with the logo.
 bool writeLaunchImage(const std::string& path, int width, int height);
+// A social-network profile picture of the server double's test account `seed` (100 x 100):
+// a coloured disc with a plain face, a different colour per account.
+bool writeProfilePicture(const std::string& path, int seed);
 
 }  // namespace atlasgen

@@ -1,13 +1,14 @@
 // atlasgen: draws the game's sprite sheets and the other generated images at build time.
 //
-// Usage: tindral_atlasgen <content dir> <resource dir>
+// Usage: tindral_atlasgen <content dir> <resource dir> [<pictures dir>]
 //
 // Writes, under the content dir:
 //   atlasses/pallixBackgroundSheet.{png,json}   the background family (one sheet)
 //   atlasses/pallixSheet01.{png,json} .. 07     the main family (no "pallixSheet.json": the
 //                                               family resolves to the numbered modules)
 //   masks/avatarMask.png, button.png, button-over.png
-// and under the resource dir the three launch images.
+// and under the resource dir the three launch images; under the pictures dir the server
+// double's profile pictures of its test accounts, <social id>.png.
 //
 // Sprite-sheet module layout (one JSON object per sheet):
 //   {
@@ -46,8 +47,8 @@
 #include "sheet.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <content dir> <resource dir>\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <content dir> <resource dir> [<pictures dir>]\n", argv[0]);
     return 2;
   }
   namespace fs = std::filesystem;
@@ -69,5 +70,13 @@ int main(int argc, char** argv) {
   ok = atlasgen::writeLaunchImage((resources / "Default~iphone.png").string(), 320, 480) && ok;
   ok = atlasgen::writeLaunchImage((resources / "Default-Portrait~ipad.png").string(), 768, 1024) && ok;
   ok = atlasgen::writeLaunchImage((resources / "Default-Portrait@2x~ipad.png").string(), 1536, 2048) && ok;
+  if (argc == 4) {
+    const fs::path pictures = argv[3];
+    fs::create_directories(pictures, ec);
+    // The double's test accounts (tools/devserver/gameStore.cpp).
+    const char* ids[] = {"100001", "100002", "100003", "100004"};
+    for (int i = 0; i < 4; ++i)
+      ok = atlasgen::writeProfilePicture((pictures / (std::string(ids[i]) + ".png")).string(), i) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -110,6 +110,7 @@ GameStore::GameStore(GameOptions options)
   db_ = std::make_unique<Database>((dir / "tindral.sqlite").string(), schemaVersion, schema);
   secret_ = loadOrMakeSecret((dir / "server-secret").string());
   socialUsers_ = loadOrMakeSocialUsers((dir / "social-users.json").string());
+  social_ = std::make_unique<SocialNetwork>(socialUsers_);
   botId_ = db_->transaction([&] {
     if (auto row = db_->one("SELECT id FROM players WHERE kind='bot'")) return row->integer(0);
     return newPlayer("bot", std::nullopt, std::string("Tindral Bot"));
@@ -124,10 +125,8 @@ std::int64_t GameStore::now() const {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-const SocialUser* GameStore::socialUser(const std::string& id) const {
-  for (const auto& u : socialUsers_)
-    if (u.id == id) return &u;
-  return nullptr;
+bool GameStore::hasSocialPlayer(const std::string& socialId) {
+  return db_->transaction([&] { return db_->one("SELECT id FROM players WHERE facebookid=?", {socialId}).has_value(); });
 }
 
 std::string GameStore::passwordOf(std::int64_t id) const {
@@ -247,8 +246,8 @@ Reply GameStore::connectQv(Call& c) {
 }
 
 Reply GameStore::connectSocial(Call& c, const std::string& socialId, const std::string& token) {
-  const SocialUser* user = socialUser(socialId);
-  if (!user || token.empty() || !sameSecret(token, user->token)) return Reply::error(401, "bad social token");
+  auto user = social_->account(socialId);
+  if (!user || !social_->tokenMatches(socialId, token)) return Reply::error(401, "bad social token");
   auto row = db_->one("SELECT id FROM players WHERE facebookid=?", {socialId});
   std::int64_t id = row ? row->integer(0) : newPlayer("social", socialId, user->name);
   return connected(c, id);
@@ -256,9 +255,9 @@ Reply GameStore::connectSocial(Call& c, const std::string& socialId, const std::
 
 Reply GameStore::link(Call& c, bool checkOnly) {
   std::string socialId = c.req.header("facebookid");
-  const SocialUser* user = socialUser(socialId);
+  auto user = social_->account(socialId);
   std::string token = c.req.header("facebookaccesstoken");
-  if (!user || token.empty() || !sameSecret(token, user->token)) return Reply::error(401, "bad social token");
+  if (!user || !social_->tokenMatches(socialId, token)) return Reply::error(401, "bad social token");
   auto owner = db_->one("SELECT id FROM players WHERE facebookid=?", {socialId});
   bool takenByOther = owner && owner->integer(0) != c.me;
   auto kind = db_->one("SELECT kind FROM players WHERE id=?", {c.me});

@@ -12,6 +12,7 @@
 
 #include "devserver/database.h"
 #include "devserver/devServer.h"
+#include "devserver/socialNetwork.h"
 #include "devserver/wordBank.h"
 
 namespace devserver {
@@ -43,11 +44,6 @@ struct GameOptions {
   std::function<std::int64_t()> nowMs;  // the clock; the system's when empty
 };
 
-// One test user of the social network: what its login hands the game.
-struct SocialUser {
-  std::string id, name, token;
-};
-
 // The server's state in its SQLite database and the rules of accounts, matches and rounds.
 // Every operation runs in one transaction of its own, committed before it returns, and may
 // be called from any thread.
@@ -71,8 +67,11 @@ class GameStore {
   const WordBank& words() const { return words_; }
   std::int64_t now() const;
   std::int64_t botId() const { return botId_; }
+  // The test accounts as the state folder made them (their first tokens).
   const std::vector<SocialUser>& socialUsers() const { return socialUsers_; }
-  const SocialUser* socialUser(const std::string& id) const;
+  SocialNetwork& social() { return *social_; }
+  // Whether a player of the game is linked to the social id.
+  bool hasSocialPlayer(const std::string& socialId);
 
   // The request as the protocol checks it. `me` is the caller once authenticated.
   struct Call {
@@ -155,6 +154,7 @@ class GameStore {
   std::string secret_;
   std::int64_t botId_ = 0;
   std::vector<SocialUser> socialUsers_;
+  std::unique_ptr<SocialNetwork> social_;
   // The hunted words of the matches met lately, by match; reads and the writer share it.
   std::mutex wordsMutex_;
   std::map<std::int64_t, std::vector<std::vector<HuntedWord>>> wordsCache_;

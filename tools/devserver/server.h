@@ -19,6 +19,8 @@ struct ServerOptions {
   }();
   GameOptions game;  // its stateDir is the http one's
   bool botThread = true;  // false: tests run the bot's turns by hand
+  // The social network's profile pictures, <social id>.png; empty: those the build drew.
+  std::string socialPicturesDir;
 };
 
 // The game-server double: the HTTPS server with every area's routes over one game store,

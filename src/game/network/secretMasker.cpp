@@ -12,8 +12,8 @@ SecretMasker& App::secretMasker() { return module<SecretMasker>(); }
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kKeys = {"password", "doublelogintoken", "facebookaccesstoken",
-                                                    "facebooktoken", "key", "token"};
+constexpr std::array<std::string_view, 7> kKeys = {"password", "doublelogintoken", "facebookaccesstoken",
+                                                    "facebooktoken", "key", "token", "access_token"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 

@@ -20,7 +20,7 @@ class SecretMasker {
   void remember(const std::string& secret);
   std::string mask(std::string_view text) const;
   // Whether a key names a secret ("password", "doublelogintoken", "facebookaccesstoken",
-  // "facebookToken", "key", "token"; any case).
+  // "facebookToken", "key", "token", "access_token"; any case).
   static bool isSecretKey(std::string_view key);
 
  private:

@@ -10,6 +10,7 @@ const std::vector<Area>& areas() {
       {"content", addContentRoutes},
       {"platformSdk", addPlatformSdkArea},
       {"ads", addAdsArea},
+      {"social", addSocialRoutes},
   };
   return list;
 }

@@ -69,6 +69,7 @@ void addStoreRoutes(Routes& r);
 void addContentRoutes(Routes& r);
 void addPlatformSdkArea(Routes& r);
 void addAdsArea(Routes& r);
+void addSocialRoutes(Routes& r);
 
 // The id a route captured at `index`, or nothing.
 std::optional<std::int64_t> capturedId(const Request& req, std::size_t index);

@@ -19,6 +19,8 @@ curl -sf --cacert "$server_ca" -o "$work/dictionary.txt" "${server_url}content/d
   grep -qx LATER "$work/dictionary.txt" || { echo "the double serves no dictionary" >&2; exit 1; }
 "$game" --headless --frames 30 --resources "$resources" --documents "$work/docs" --temp "$work/tmp" \
   --server "$server_url" --ca "$server_ca"
+# The game found the double and downloaded its dictionary.
+grep -qx LATER "$work/tmp/trie" || { echo "the game did not download the dictionary" >&2; exit 1; }
 devserver_down
 [ ! -e "$state/server.json" ] || { echo "server.json was left behind" >&2; exit 1; }
 echo "run with the double: ok"

@@ -57,6 +57,7 @@ class Tapi;
 class TelemetrySpool;
 class KestrunWrapper;
 class FennalWrapper;
+class Store;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -176,6 +177,7 @@ class App {
   TelemetrySpool& telemetrySpool();
   KestrunWrapper& kestrunWrapper();
   FennalWrapper& fennalWrapper();
+  Store& store();
 
   // The module of type M, made on first use.
   template <class M>

@@ -13,6 +13,13 @@ struct AppConfig {
   int fps = 30;
   // Push notification kinds registered for on iPhone.
   std::vector<std::string> notificationTypes{"badge", "sound", "alert"};
+  // The store's catalogue ids: the ad removal is sold under four, and only these can count
+  // as owned.
+  std::vector<std::string> adRemovalIds{"com.tindral.adremoval", "com.tindral.adremoval.sale",
+                                        "com.tindral.adremoval.bundle", "com.tindral.adremoval.legacy"};
+  std::string economy1Id = "com.tindral.economy1", economy2Id = "com.tindral.economy2";
+  std::string smallTokensId = "com.tindral.tokens.small", mediumTokensId = "com.tindral.tokens.medium",
+              largeTokensId = "com.tindral.tokens.large";
 };
 
 const AppConfig& appConfig();

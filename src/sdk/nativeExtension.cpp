@@ -63,7 +63,15 @@ bool NativeExtension::canLaunchApp(const std::string& url) const {
 
 bool NativeExtension::launchApp(const std::string& url) {
   if (!canLaunchApp(url)) return false;
-  return rt_.native().openURL(url);
+  auto& native = rt_.native();
+  if (launchAlert_ && launchAlert_->open) native.cancelAlert(launchAlert_);
+  launchAlert_ = native.showAlert("Open Another App?", "Tindral wants to open " + url + ".", {"Cancel", "Open"},
+                                  [this, alive = std::weak_ptr<bool>(alive_), url](const engine::AlertResult& r) {
+                                    if (!alive.lock()) return;
+                                    launchAlert_ = nullptr;
+                                    if (r.action == "clicked" && r.index == 2) rt_.native().openURL(url);
+                                  });
+  return true;
 }
 
 void NativeExtension::write(int level, const std::string& text) {

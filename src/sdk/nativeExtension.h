@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/json.h"
+#include "engine/native.h"
 #include "engine/runtime.h"
 
 namespace sdk {
@@ -36,7 +38,11 @@ class NativeExtension {
   engine::Json getInfoValue(const std::string& key) const;
   std::uint64_t getFreeSpace() const;
   bool canLaunchApp(const std::string& url) const;
+  // Another app opens only once the player agrees in an engine alert; false (and no alert)
+  // when no installed app takes the address.
   bool launchApp(const std::string& url);
+  // The question of the launch waiting for the player, or null.
+  const engine::AlertHandle& launchAlert() const { return launchAlert_; }
 
   // Native log levels; verbose to info go to standard output, warn and error to standard error.
   void logV(const std::string& text) { write(0, text); }
@@ -51,6 +57,8 @@ class NativeExtension {
   void write(int level, const std::string& text);
   engine::Runtime& rt_;
   int volume_ = 8;
+  engine::AlertHandle launchAlert_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::function<void(int, const std::string&)> sink_;
 };
 

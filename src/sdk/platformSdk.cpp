@@ -1,5 +1,6 @@
 #include "sdk/platformSdk.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 
@@ -144,7 +145,22 @@ bool PlatformSdk::answerScriptedFailure(const Outcome& o, int requestId, int err
   return false;
 }
 
-void PlatformSdk::get(const std::string& path, std::function<void(bool ok, int status, const std::string& body)> done) {
+void PlatformSdk::get(const std::string& path, Done done) {
+  engine::net::HttpRequest r;
+  r.url = path + (path.find('?') == std::string::npos ? "?" : "&") + "install=" + installId_;
+  send(std::move(r), std::move(done));
+}
+
+void PlatformSdk::post(const std::string& path, const std::string& form, Done done) {
+  engine::net::HttpRequest r;
+  r.method = "POST";
+  r.url = path;
+  r.contentType = "application/x-www-form-urlencoded";
+  r.body = "install=" + installId_ + (form.empty() ? "" : "&" + form);
+  send(std::move(r), std::move(done));
+}
+
+void PlatformSdk::send(engine::net::HttpRequest r, Done done) {
   std::string base = serverUrl_ ? serverUrl_() : "";
   std::weak_ptr<bool> alive = alive_;
   if (base.empty() || !rt_.http()) {
@@ -153,8 +169,7 @@ void PlatformSdk::get(const std::string& path, std::function<void(bool ok, int s
     });
     return;
   }
-  engine::net::HttpRequest r;
-  r.url = base + path + (path.find('?') == std::string::npos ? "?" : "&") + "install=" + installId_;
+  r.url = base + r.url;
   r.timeoutSeconds = 30;
   rt_.http()->request(std::move(r), [alive, done](const engine::net::HttpCompletion& c) {
     if (!alive.lock()) return;
@@ -190,14 +205,30 @@ int PlatformSdk::registerPushToken(const std::string& token) {
   return rid;
 }
 
+// The iOS module's own records: products as the shop describes them, transactions with the
+// store receipt. Records already in the game's form pass as they are.
 engine::Json PlatformSdk::toProductList(const engine::Json& list) const {
   engine::Json out = engine::Json::array();
   if (!list.is_array()) return out;
   for (auto& item : list) {
-    if (!item.is_object() || !textField(item, "sellID")) continue;
+    if (!item.is_object()) continue;
     engine::Json p = engine::Json::object();
-    for (const char* k : {"title", "sellID", "price", "desc", "consumable", "currencySymbol", "localCurrency"})
-      if (item.contains(k)) p[k] = item[k];
+    if (auto id = textField(item, "productIdentifier")) {
+      p["sellID"] = *id;
+      if (auto v = textField(item, "localizedTitle")) p["title"] = *v;
+      if (auto v = textField(item, "localizedDescription")) p["desc"] = *v;
+      if (auto it = item.find("price"); it != item.end() && it->is_number()) p["price"] = *it;
+      if (auto it = item.find("consumable"); it != item.end() && it->is_boolean()) p["consumable"] = *it;
+      if (auto it = item.find("priceLocale"); it != item.end() && it->is_object()) {
+        if (auto v = textField(*it, "currencySymbol")) p["currencySymbol"] = *v;
+        if (auto v = textField(*it, "currencyCode")) p["localCurrency"] = *v;
+      }
+    } else if (textField(item, "sellID")) {
+      for (const char* k : {"title", "sellID", "price", "desc", "consumable", "currencySymbol", "localCurrency"})
+        if (item.contains(k)) p[k] = item[k];
+    } else {
+      continue;
+    }
     out.push_back(std::move(p));
   }
   return out;
@@ -206,8 +237,10 @@ engine::Json PlatformSdk::toProductList(const engine::Json& list) const {
 engine::Json PlatformSdk::toReceipt(const engine::Json& transaction) const {
   if (!transaction.is_object()) return engine::Json::object();
   engine::Json r = engine::Json::object();
+  if (auto v = textField(transaction, "transactionReceipt")) r["receipt"] = *v;
+  if (auto v = textField(transaction, "productIdentifier")) r["itemSellId"] = *v;
   for (const char* k : {"receipt", "itemSellId"})
-    if (auto v = textField(transaction, k)) r[k] = *v;
+    if (auto v = textField(transaction, k); v && !r.contains(k)) r[k] = *v;
   return r;
 }
 
@@ -326,11 +359,101 @@ int PlatformSdk::getVelkaUID() {
   return rid;
 }
 
+// --- the store
+
+namespace {
+
+// "<0a1b2c3d 4e5f...>": the bytes as hexadecimal pairs in groups of four, as the iOS store
+// writes its receipts.
+std::string hexReceipt(const std::string& bytes) {
+  std::string out = "<";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i && i % 4 == 0) out += ' ';
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
+    out += buf;
+  }
+  return out + ">";
+}
+
+std::string formEscape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string priceText(const engine::Json& p) {
+  auto it = p.find("price");
+  if (it == p.end() || !it->is_number()) return "";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", it->get<double>());
+  return textField(p, "currencySymbol").value_or("") + buf;
+}
+
+}  // namespace
+
+engine::Json PlatformSdk::flavourProduct(const engine::Json& p) const {
+  if (flavour_ == PlatformFlavour::orvex) return p;
+  engine::Json z = {{"productIdentifier", p.value("sellID", "")},
+                    {"localizedTitle", p.value("title", "")},
+                    {"localizedDescription", p.value("desc", "")},
+                    {"priceLocale",
+                     {{"currencySymbol", p.value("currencySymbol", "")}, {"currencyCode", p.value("localCurrency", "")}}},
+                    {"consumable", p.value("consumable", false)}};
+  if (auto it = p.find("price"); it != p.end() && it->is_number()) z["price"] = *it;
+  return z;
+}
+
+engine::Json PlatformSdk::flavourTransaction(const engine::Json& tx) const {
+  std::string product = textField(tx, "productId").value_or("");
+  std::string signedData = textField(tx, "signedData").value_or("");
+  std::string signature = textField(tx, "signature").value_or("");
+  if (flavour_ == PlatformFlavour::orvex)
+    return {{"sellID", product}, {"granted", true}, {"orderId", textField(tx, "orderId").value_or("")},
+            {"signature", signature}, {"signedData", signedData}};
+  engine::Json receipt = {{"signeddata", signedData}, {"signature", signature}};
+  return {{"transactionIdentifier", textField(tx, "orderId").value_or("")},
+          {"productIdentifier", product},
+          {"transactionReceipt", hexReceipt(receipt.dump())}};
+}
+
 int PlatformSdk::getStoreItems() {
   int rid = nextRequest();
   Outcome o = take("getStoreItems");
-  if (answerScriptedFailure(o, rid, ids().getAvailableItemsError)) return rid;
-  deliverLater(ids().getAvailableItemsDone, rid, o.data.is_null() ? engine::Json::array() : o.data);
+  const auto& id = ids();
+  if (answerScriptedFailure(o, rid, id.getAvailableItemsError)) return rid;
+  if (!o.data.is_null()) {
+    deliverLater(id.getAvailableItemsDone, rid, o.data);
+    return rid;
+  }
+  const auto& profile = rt_.profile();
+  std::string edition = "free";
+  if (auto it = profile.info.find("PurchaseType"); it != profile.info.end() && it->is_string())
+    edition = it->get<std::string>();
+  std::string path = std::string("tova/store/products?platform=") + (profile.isAndroid() ? "android" : "ios") +
+                     "&edition=" + formEscape(edition);
+  get(path, [this, rid](bool ok, int, const std::string& body) {
+    const auto& id = ids();
+    engine::Json list = engine::Json::parse(body, nullptr, false);
+    if (!ok || !list.is_array()) return deliver(id.getAvailableItemsError, rid, nullptr);
+    shopProducts_.clear();
+    engine::Json out = engine::Json::array();
+    for (auto& p : list) {
+      auto sell = textField(p, "sellID");
+      if (!sell) continue;
+      shopProducts_[*sell] = p;
+      out.push_back(flavourProduct(p));
+    }
+    deliver(id.getAvailableItemsDone, rid, out);
+  });
   return rid;
 }
 
@@ -340,13 +463,54 @@ int PlatformSdk::purchaseItem(const std::string& sellID) {
   const auto& id = ids();
   if (o.kind != Outcome::Kind::hang) deliverLater(id.purchaseItemBegin, rid, nullptr);
   if (answerScriptedFailure(o, rid, id.purchaseItemError)) return rid;
-  engine::Json tx = o.data;
-  if (tx.is_null()) {
-    if (flavour_ == PlatformFlavour::orvex) tx = {{"sellID", sellID}, {"granted", true}, {"signature", ""}, {"signedData", ""}};
-    else tx = {{"receipt", "<>"}, {"itemSellId", sellID}};
+  if (!o.data.is_null()) {
+    deliverLater(id.purchaseItemDone, rid, o.data);
+    return rid;
   }
-  deliverLater(id.purchaseItemDone, rid, tx);
+  if (purchase_.requestId) {
+    deliverLater(id.purchaseItemError, rid, errorObject(kPurchaseBusy));
+    return rid;
+  }
+  purchase_ = {rid, nullptr};
+  std::weak_ptr<bool> alive = alive_;
+  // The alert follows the begin event, as the shop's sheet follows the call.
+  rt_.performWithDelay(0, [this, alive, rid, sellID] {
+    if (alive.lock() && purchase_.requestId == rid) confirmPurchase(rid, sellID);
+  });
   return rid;
+}
+
+void PlatformSdk::confirmPurchase(int rid, const std::string& sellID) {
+  auto it = shopProducts_.find(sellID);
+  if (it == shopProducts_.end()) return failPurchase(rid, kPurchaseUnknownProduct);
+  const engine::Json& p = it->second;
+  std::string message = "Do you want to buy one " + textField(p, "title").value_or(sellID) + " for " +
+                        priceText(p) + "?";
+  std::weak_ptr<bool> alive = alive_;
+  purchase_.alert = rt_.native().showAlert(
+      "Confirm Your In-App Purchase", message, {"Cancel", "Buy"},
+      [this, alive, rid, sellID](const engine::AlertResult& r) {
+        if (!alive.lock() || purchase_.requestId != rid) return;
+        purchase_.alert = nullptr;
+        if (r.action == "clicked" && r.index == 2) buy(rid, sellID);
+        else failPurchase(rid, kPurchaseCancelled);
+      });
+}
+
+void PlatformSdk::buy(int rid, const std::string& sellID) {
+  post("tova/store/purchase", "sellid=" + formEscape(sellID), [this, rid](bool ok, int, const std::string& body) {
+    if (purchase_.requestId != rid) return;  // cancelled meanwhile
+    engine::Json tx = engine::Json::parse(body, nullptr, false);
+    if (!ok || !tx.is_object() || !textField(tx, "signedData")) return failPurchase(rid, kPurchaseFailed);
+    purchase_ = {};
+    deliver(ids().purchaseItemDone, rid, flavourTransaction(tx));
+  });
+}
+
+void PlatformSdk::failPurchase(int rid, int code) {
+  if (purchase_.requestId != rid) return;
+  purchase_ = {};
+  deliverLater(ids().purchaseItemError, rid, errorObject(code));
 }
 
 int PlatformSdk::restoreItems() {
@@ -355,12 +519,29 @@ int PlatformSdk::restoreItems() {
   const auto& id = ids();
   if (id.restoreItemsBegin && o.kind != Outcome::Kind::hang) deliverLater(id.restoreItemsBegin, rid, nullptr);
   if (answerScriptedFailure(o, rid, id.restoreItemsError)) return rid;
-  deliverLater(id.restoreItemsDone, rid, o.data.is_null() ? engine::Json::array() : o.data);
+  if (!o.data.is_null()) {
+    deliverLater(id.restoreItemsDone, rid, o.data);
+    return rid;
+  }
+  get("tova/store/purchases", [this, rid](bool ok, int, const std::string& body) {
+    const auto& id = ids();
+    engine::Json list = engine::Json::parse(body, nullptr, false);
+    if (!ok || !list.is_array()) return deliver(id.restoreItemsError, rid, nullptr);
+    engine::Json out = engine::Json::array();
+    for (auto& tx : list)
+      if (tx.is_object()) out.push_back(flavourTransaction(tx));
+    // The begin event comes on the next frame; the list never overtakes it.
+    deliverLater(id.restoreItemsDone, rid, out);
+  });
   return rid;
 }
 
 int PlatformSdk::cancelCurrentPurchase() {
   purchaseProcessing_ = false;
+  if (!purchase_.requestId) return 0;
+  engine::AlertHandle alert = purchase_.alert;
+  failPurchase(purchase_.requestId, kPurchaseCancelled);
+  if (alert) rt_.native().cancelAlert(alert);
   return 0;
 }
 

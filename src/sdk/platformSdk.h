@@ -9,9 +9,14 @@
 
 #include "engine/json.h"
 #include "engine/listeners.h"
+#include "engine/native.h"
 #include "engine/runtime.h"
 #include "sdk/platformSdkIds.h"
 #include "sdk/trackingOutbox.h"
+
+namespace engine::net {
+struct HttpRequest;
+}
 
 namespace sdk {
 
@@ -86,12 +91,22 @@ class PlatformSdk {
   void messageCancelClicked() { ++messageAnswers_.cancel; }
   int requestSellID();
   int getVelkaUID();
+  // The shop's products for the profile's platform and edition, in the flavour's own record
+  // form: "GetAvailableItemsDone" with the list, else "GetAvailableItemsError".
   int getStoreItems();
+  // "PurchaseItemBegin", then an engine alert asks the player; Buy gets a signed transaction
+  // from the shop ("PurchaseItemDone"); Cancel, a failure, a product the shop does not sell,
+  // a purchase already running or cancelCurrentPurchase give "PurchaseItemError".
   int purchaseItem(const std::string& sellID);
+  // The install's non-consumable purchases (iOS: "RestoreItemsBegin" first).
   int restoreItems();
   void setPurchaseProcessing(bool on) { purchaseProcessing_ = on; }
   bool purchaseProcessing() const { return purchaseProcessing_; }
   int cancelCurrentPurchase();
+  // Error codes of a failed purchase.
+  static constexpr int kPurchaseCancelled = 1, kPurchaseFailed = 2, kPurchaseUnknownProduct = 3, kPurchaseBusy = 4;
+  // The confirmation alert of the running purchase, or null.
+  const engine::AlertHandle& purchaseAlert() const { return purchase_.alert; }
   // The SDK's text of a native value: a text itself, a number its decimal text, "" for
   // nothing, else its JSON.
   std::string toString(const engine::Json& value) const;
@@ -124,7 +139,17 @@ class PlatformSdk {
   void deliverLater(int eventId, int requestId, engine::Json data);
   // Error answers of a scripted outcome; false for success.
   bool answerScriptedFailure(const Outcome& o, int requestId, int errorEventId);
-  void get(const std::string& path, std::function<void(bool ok, int status, const std::string& body)> done);
+  using Done = std::function<void(bool ok, int status, const std::string& body)>;
+  void get(const std::string& path, Done done);
+  void post(const std::string& path, const std::string& form, Done done);
+  void send(engine::net::HttpRequest r, Done done);
+  // A shop record in the flavour's form: a product, a transaction.
+  engine::Json flavourProduct(const engine::Json& p) const;
+  engine::Json flavourTransaction(const engine::Json& tx) const;
+  void confirmPurchase(int requestId, const std::string& sellID);
+  void buy(int requestId, const std::string& sellID);
+  // Ends the running purchase with "PurchaseItemError" {"errorCode": code}.
+  void failPurchase(int requestId, int code);
   void fetchIds(int requestId, bool sell);
   void postOutbox();
   void loadState();
@@ -148,6 +173,11 @@ class PlatformSdk {
   std::unique_ptr<TrackingOutbox> outbox_;
   engine::TimerHandle postTimer_, loadTimer_;
   engine::ListenerId systemId_ = 0;
+  std::map<std::string, engine::Json> shopProducts_;  // the last list, by sell id
+  struct Purchase {
+    int requestId = 0;  // 0: none running
+    engine::AlertHandle alert;
+  } purchase_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

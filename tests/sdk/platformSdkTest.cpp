@@ -127,6 +127,7 @@ TEST(PlatformSdk, StateFileKeepsTheInstallAndABadOneIsSetAside) {
 TEST(PlatformSdk, AnswersLaterWithItsFlavoursIdsAndScriptedOutcomes) {
   SdkRig rig("android");
   auto s = rig.make();
+  s->script("getStoreItems", PlatformSdk::Outcome::success(Json::array()));
   int r1 = s->getStoreItems();
   s->script("purchaseItem", PlatformSdk::Outcome::sdkError(-70002));
   int r2 = s->purchaseItem("tokens_10");

@@ -316,6 +316,8 @@ std::string DevServer::baseUrl() const {
   return "https://" + impl_->options.host + ":" + std::to_string(impl_->port) + "/";
 }
 
+std::string DevServer::stateDir() const { return impl_->options.stateDir; }
+
 std::string DevServer::caFile() const { return (fs::path(impl_->options.stateDir) / "ca.pem").string(); }
 
 void DevServer::route(const std::string& method, const std::string& pattern, Handler handler) {

@@ -95,6 +95,7 @@ class DevServer {
   int port() const;
   std::string baseUrl() const;  // "https://HOST:PORT/"
   std::string caFile() const;   // the ca.pem in the state directory
+  std::string stateDir() const;
 
   // Adds a handler for `method` ("GET" also answers HEAD) and every path fully matching the
   // regular expression `pattern`; the first matching route, in the order added, answers.

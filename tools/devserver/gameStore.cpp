@@ -257,15 +257,17 @@ Reply GameStore::updatePush(Call& c) {
 }
 
 Reply GameStore::creditPurchase(Call& c, const std::string& transaction, const std::string& product) {
+  const Product* p = productById(product);
+  if (!p) return Reply::error(402, "unknown product");
   auto done = db_->one("SELECT player FROM purchases WHERE txid=?", {transaction});
   if (done) {
-    // A resent receipt answers as before and credits nothing; another player's is refused.
-    if (done->integer(0) != c.me) return Reply::error(402, "receipt already used");
+    // A consumable is used up by its first verification: a replay credits nothing and is
+    // refused. A non-consumable comes back with every restore and answers as before, but only
+    // for the player who bought it.
+    if (done->integer(0) != c.me || p->consumable) return Reply::error(402, "receipt already used");
     return Reply::ok(playerJson(c.me));
   }
   db_->run("INSERT INTO purchases(txid, player, product, at) VALUES(?, ?, ?, ?)", {transaction, c.me, product, now()});
-  const Product* p = productById(product);
-  if (!p) return Reply::error(402, "unknown product");
   db_->run("UPDATE players SET tokens=tokens+?, adsremoved=MAX(adsremoved, ?), boost=MAX(boost, ?), lastupdate=?"
            " WHERE id=?",
            {p->tokens, p->removesAds, p->boost, now(), c.me});

@@ -6,6 +6,7 @@
 #include "network/client.h"
 #include "network/onlineLinks.h"
 #include "startup/utils.h"
+#include "store/store.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ void NetUtils::logout(const std::optional<std::string>& sceneName) {
   app_.playerData().clearLocalPlayer1Data();
   app_.playerData().clean();
   app_.onlineLinks().discovery().clear();
+  // A store fetch whose request ended in this logout is never answered: the next one starts anew.
+  if (app_.hasModule<Store>()) app_.store().resetFetch();
   SceneOptions o;
   o.effect = "slideRight";
   o.immediate = true;

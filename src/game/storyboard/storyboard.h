@@ -49,6 +49,8 @@ class Storyboard {
   const std::string& getCurrentSceneName() const { return current_; }
   const std::string& getPrevious() const { return previous_; }
   std::shared_ptr<Scene> getScene(const std::string& sceneName) const;
+  // Whether a change to this name would find a scene (the game's table or a registered one).
+  bool hasScene(const std::string& sceneName) const { return knows(sceneName); }
   static std::shared_ptr<Scene> newScene() { return std::make_shared<Scene>(); }
   void purgeScene(const std::string& sceneName);
   void purgeAll();

@@ -64,7 +64,16 @@ TEST(NativeWrapper, TheStandInAnswersFromTheDeviceProfileAndTheRealDisk) {
   EXPECT_FALSE(nw.canLaunchApp("https://example.com"));
   nw.launchApp("tindral:open");
   nw.launchApp("other://x");
+  EXPECT_TRUE(t.rt().native().openedURLs().empty()) << "the player is asked first";
+  auto ask = t.rt().native().currentAlert();
+  ASSERT_TRUE(ask);
+  t.rt().native().clickAlert(ask, 2);
+  t.nextFrame();
   EXPECT_EQ(t.rt().native().openedURLs(), std::vector<std::string>{"tindral:open"});
+  nw.launchApp("fb://profile");
+  t.rt().native().clickAlert(t.rt().native().currentAlert(), 1);
+  t.nextFrame();
+  EXPECT_EQ(t.rt().native().openedURLs(), std::vector<std::string>{"tindral:open"}) << "declined";
 
   TestApp small(withInfo({{"FreeSpace", 4194304}}));
   EXPECT_EQ(small.app().nativeWrapper().getFreeSpace(), 4194304u);

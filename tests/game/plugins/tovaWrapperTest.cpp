@@ -124,6 +124,7 @@ TEST_P(TovaBridge, ServersFullDisablesTheSdkUntilItReportsItsServers) {
 TEST(TovaBridge, RequestListenersAreCalledOnceEachAndStayWhileTheyAnswerTrue) {
   auto rig = started(false);
   auto& tova = rig->tova();
+  rig->sdk().script("purchaseItem", PlatformSdk::Outcome::success({{"receipt", "<>"}, {"itemSellId", "tokens_10"}}));
   int rid = tova.purchaseItem("tokens_10");
   std::vector<std::string> calls;
   tova.addListener(rid, [&](int e, int, const Json&) {

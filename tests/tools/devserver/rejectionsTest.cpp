@@ -152,7 +152,8 @@ TEST_F(GameServerTest, AReceiptIsCreditedOnceAndOnlyToItsPlayer) {
   Answer first = send("POST", "rest/mtx/android", form, &a);
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(first.json().value("tokens", 0), 53);
-  EXPECT_EQ(send("POST", "rest/mtx/android", form, &a).json().value("tokens", 0), 53) << "sent twice, credited once";
+  EXPECT_EQ(send("POST", "rest/mtx/android", form, &a).status, 402) << "a consumable replayed";
+  EXPECT_EQ(send("GET", "rest/game/profile", {}, &a).json().value("tokens", 0), 53) << "sent twice, credited once";
   EXPECT_EQ(send("POST", "rest/mtx/android", form, &b).status, 402);
   auto forged = devserver::signPurchase("another key", "com.tindral.tokens.large", "order-2", 1700000000000);
   EXPECT_EQ(send("POST", "rest/mtx/android", {{"signeddata", forged.signedData}, {"signature", forged.signature}}, &a)
@@ -170,6 +171,9 @@ TEST_F(GameServerTest, AReceiptIsCreditedOnceAndOnlyToItsPlayer) {
   Answer apple = send("POST", "rest/mtx/apple", {{"receipt", encoded}}, &a);
   ASSERT_EQ(apple.status, 200) << apple.body;
   EXPECT_TRUE(apple.json().value("adsremoved", false));
+  // A non-consumable comes back with every restore: its player may have it checked again.
+  EXPECT_EQ(send("POST", "rest/mtx/apple", {{"receipt", encoded}}, &a).status, 200);
+  EXPECT_EQ(send("POST", "rest/mtx/apple", {{"receipt", encoded}}, &b).status, 402);
 }
 
 }  // namespace

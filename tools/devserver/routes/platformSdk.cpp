@@ -12,12 +12,7 @@ namespace {
 constexpr std::size_t kMaxBatch = 1000;
 constexpr std::size_t kMaxInstallId = 64;
 
-bool validInstall(const std::string& id) {
-  if (id.empty() || id.size() > kMaxInstallId) return false;
-  for (char c : id)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
-  return true;
-}
+bool validInstall(const std::string& id) { return validInstallId(id); }
 
 bool validEvent(const nlohmann::json& e) {
   if (!e.is_object()) return false;
@@ -33,6 +28,24 @@ bool validEvent(const nlohmann::json& e) {
 }
 
 }  // namespace
+
+bool validInstallId(const std::string& id) {
+  if (id.empty() || id.size() > kMaxInstallId) return false;
+  for (char c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
+
+void PlatformSdkLedger::addOwned(const std::string& install, nlohmann::json transaction) {
+  std::lock_guard lock(mutex_);
+  owned_[install].push_back(std::move(transaction));
+}
+
+std::vector<nlohmann::json> PlatformSdkLedger::owned(const std::string& install) const {
+  std::lock_guard lock(mutex_);
+  auto it = owned_.find(install);
+  return it == owned_.end() ? std::vector<nlohmann::json>{} : it->second;
+}
 
 std::vector<nlohmann::json> PlatformSdkLedger::events(const std::string& install) const {
   std::lock_guard lock(mutex_);
@@ -115,6 +128,7 @@ std::shared_ptr<PlatformSdkLedger> addPlatformSdkRoutes(DevServer& server) {
     if (ledger->popMessage(install, m)) res.json(m);
     else res.status = 204;
   });
+  addPlatformStoreRoutes(server, ledger);
   return ledger;
 }
 

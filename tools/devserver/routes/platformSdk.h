@@ -31,14 +31,25 @@ class PlatformSdkLedger {
   bool addBatch(const nlohmann::json& batch, std::size_t& added);
   bool popMessage(const std::string& install, nlohmann::json& out);
 
+  // The store account of an install: the signed non-consumable purchases it made, which a
+  // restore hands back.
+  void addOwned(const std::string& install, nlohmann::json transaction);
+  std::vector<nlohmann::json> owned(const std::string& install) const;
+
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::set<std::uint64_t>> seen_;
   std::map<std::string, std::vector<nlohmann::json>> events_;
   std::map<std::string, std::deque<nlohmann::json>> messages_;
+  std::map<std::string, std::vector<nlohmann::json>> owned_;
 };
 
-// POST tova/events, GET tova/servers, tova/ids and tova/message.
+// POST tova/events, GET tova/servers, tova/ids and tova/message, and the store's routes.
 std::shared_ptr<PlatformSdkLedger> addPlatformSdkRoutes(DevServer& server);
+// The SDK's store: GET tova/store/products (the products of a platform and edition), POST
+// tova/store/purchase (a signed transaction) and GET tova/store/purchases (a restore).
+void addPlatformStoreRoutes(DevServer& server, std::shared_ptr<PlatformSdkLedger> ledger);
+// Whether an install id is one the SDK makes (letters, digits, "-" and "_", at most 64).
+bool validInstallId(const std::string& id);
 
 }  // namespace devserver

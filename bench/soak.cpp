@@ -142,10 +142,8 @@ struct Soak {
     auto answered = [this](const game::ServerAnswer&) { ++done; };
     auto next = [this] { ++done; };
     auto failed = [](const game::ServerAnswer&) {};
-    if (!call([&] { app->requests().newRandomMatch(answered); })) return false;
-    serverMs->fetch_add(1000);
-    server->bot().runDue();
     std::optional<Id> id;
+    bool asked = false;
     int round = 0, attempt = 0;
     for (int steps = 0; steps < 400; ++steps) {
       if (!app->client().isConnected()) {
@@ -154,8 +152,19 @@ struct Soak {
         attempt = 0;
       }
       if (!id) {
+        // A request whose answer was lost may have been taken: ask again only when no match
+        // came of it.
+        if (!asked) {
+          asked = call([&] { app->requests().newRandomMatch(answered); });
+          serverMs->fetch_add(1000);
+          server->bot().runDue();
+          continue;
+        }
         if (!call([&] { app->requests().getActiveGames(me(), next); })) continue;
-        if (app->matchData().activeMatchesLength() == 0) return false;
+        if (app->matchData().activeMatchesLength() == 0) {
+          asked = false;
+          continue;
+        }
         id = app->matchData().getActiveMatchAt(1)->id;
         continue;
       }

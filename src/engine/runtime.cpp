@@ -98,9 +98,12 @@ void Runtime::step() {
   guarded([&] { backend_->present(*this); }, "drawing");
 }
 
-int Runtime::run(long maxFrames) {
+int Runtime::run(long maxFrames, const std::function<void()>& beforeFrame) {
   guarded([&] { dispatchSystemEvent(SystemEventType::applicationStart); }, "system event");
-  for (long i = 0; !exitRequested_ && (maxFrames < 0 || i < maxFrames); ++i) step();
+  for (long i = 0; !exitRequested_ && (maxFrames < 0 || i < maxFrames); ++i) {
+    if (beforeFrame) beforeFrame();
+    step();
+  }
   return exitCode_;
 }
 

@@ -55,7 +55,9 @@ class Runtime {
 
   // --- loop
   void step();                 // runs one frame
-  int run(long maxFrames = -1);  // until exit (or maxFrames); returns the exit code
+  // Until exit (or maxFrames); returns the exit code. `beforeFrame` runs before each frame
+  // (the headless run lets the network answer there, so its frames do not outrun it).
+  int run(long maxFrames = -1, const std::function<void()>& beforeFrame = {});
   void requestExit(int code = 0);
   bool exitRequested() const { return exitRequested_; }
   int exitCode() const { return exitCode_; }

@@ -1,11 +1,14 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backendFactory.h"
+#include "engine/net/httpClient.h"
 #include "engine/runtime.h"
 #include "app.h"
 #include "startup/utils.h"
@@ -15,6 +18,9 @@
 #include "startup/commandLine.h"
 
 namespace {
+
+// How long one headless frame waits for the network at most.
+constexpr int kFrameNetworkWaitSeconds = 20;
 
 // The exit code of a copy that finds its documents folder in use by another.
 constexpr int kFolderInUseExit = 3;
@@ -110,7 +116,19 @@ int main(int argc, char** argv) {
       // The desktop shell's launch message, on the first frame: after the platform SDK's start.
       rt.performWithDelay(0, [&app] { app.responder().write("launch", engine::Json::object()); });
     }, "start-up");
-    code = rt.run(cl->frames ? *cl->frames : -1);
+    // On the virtual clock the frames would outrun every answer: each waits for the requests
+    // in flight (bounded, so a hung server cannot hang the run).
+    std::function<void()> settle;
+    if (cl->frames)
+      settle = [&app] {
+        auto& http = app.http();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kFrameNetworkWaitSeconds);
+        while (http.pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
+          http.poll();
+          if (http.pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      };
+    code = rt.run(cl->frames ? *cl->frames : -1, settle);
     if (!cl->screenshot.empty()) {
       std::string err;
       if (!rt.backend().screenshot(rt, cl->screenshot, &err)) {

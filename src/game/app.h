@@ -58,6 +58,7 @@ class TelemetrySpool;
 class KestrunWrapper;
 class FennalWrapper;
 class Store;
+class Discovery;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -178,6 +179,7 @@ class App {
   KestrunWrapper& kestrunWrapper();
   FennalWrapper& fennalWrapper();
   Store& store();
+  Discovery& discovery();
 
   // The module of type M, made on first use.
   template <class M>

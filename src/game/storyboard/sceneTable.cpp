@@ -15,6 +15,7 @@
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
+#include "scenes/store.h"
 #include "scenes/sceneTest.h"
 #include "scenes/summary.h"
 #include "scenes/tutorial.h"
@@ -40,6 +41,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.previewer", [](App& a) { return std::make_shared<PreviewerScene>(a); }},
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
       {"scenes.sceneTest", [](App& a) { return std::make_shared<SceneTestScene>(a); }},
+      {"scenes.store", [](App& a) { return std::make_shared<StoreScene>(a); }},
       {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
       {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},
   };

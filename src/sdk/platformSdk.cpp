@@ -63,14 +63,14 @@ void PlatformSdk::loadState() {
   auto& files = rt_.files();
   engine::Json state = engine::Json::object();
   if (auto text = files.read(stateFileName, engine::BaseDir::documents)) {
-    engine::Json j = engine::Json::parse(*text, nullptr, false);
+    engine::Json j = engine::parseJson(*text).value_or(engine::Json());
     if (j.is_object() && textField(j, "install")) {
       state = std::move(j);
     } else {
-      // Kept for a look, never overwritten in place.
-      files.rename(stateFileName, badStateFileName, engine::BaseDir::documents);
+      // Kept for a look, never overwritten in place, and an earlier kept copy stays too.
+      auto kept = files.renameToFreeName(stateFileName, badStateFileName, engine::BaseDir::documents);
       std::fprintf(stderr, "platform SDK: the state file does not decode; it was set aside as %s\n",
-                   badStateFileName);
+                   kept.value_or(badStateFileName).c_str());
     }
   }
   installId_ = textField(state, "install").value_or("");

@@ -1,6 +1,7 @@
 #include "sdk/trackingOutbox.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +28,8 @@ std::vector<engine::Json> TrackingOutbox::parse(const std::string& text) {
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) break;  // a last line without its break is torn
-    engine::Json j = engine::Json::parse(text.begin() + static_cast<std::ptrdiff_t>(pos),
-                                         text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    // Through the bounded reader: a line nested far too deep would overflow the stack when dumped.
+    engine::Json j = engine::parseJson(std::string_view(text).substr(pos, end - pos)).value_or(engine::Json());
     if (j.is_object() && seqOf(j) > 0) out.push_back(std::move(j));
     pos = end + 1;
   }
@@ -37,8 +38,11 @@ std::vector<engine::Json> TrackingOutbox::parse(const std::string& text) {
 
 TrackingOutbox::TrackingOutbox(std::string path, std::uint64_t firstFreeSeq)
     : path_(std::move(path)), nextSeq_(std::max<std::uint64_t>(firstFreeSeq, 1)) {
-  auto text = engine::readFile(path_);
-  bool clean = true;
+  std::string why;
+  auto text = engine::readFile(path_, &why);
+  // A file that is there but cannot be read (a FIFO, a link to a device, far too large) is
+  // replaced by a fresh one: appending to it could block the start or write somewhere else.
+  bool clean = why.empty();
   if (text) {
     std::size_t lineCount = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
     for (auto& j : parse(*text)) {
@@ -62,9 +66,20 @@ TrackingOutbox::~TrackingOutbox() {
 
 bool TrackingOutbox::openForAppend() {
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) error_ = "cannot open " + path_ + ": " + std::strerror(errno);
-  return fd_ >= 0;
+  // Never through a link, never waiting on a FIFO, and only ever onto a regular file.
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd_ < 0) {
+    error_ = "cannot open " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    error_ = "cannot append to " + path_ + ": not a regular file";
+    return false;
+  }
+  return true;
 }
 
 bool TrackingOutbox::rewrite() {

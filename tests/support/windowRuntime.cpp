@@ -17,7 +17,6 @@ std::unique_ptr<engine::Runtime> makeWindowRuntime(const std::string& dir, std::
   cfg.documentsDir = dir + "/documents";
   cfg.tempDir = dir + "/tmp";
   auto b = std::make_unique<engine::SdlBackend>();
-  b->suspendOnFocusLoss = false;  // the test windows running beside this one take the focus
   if (backend) *backend = b.get();
   try {
     return std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(), std::move(b));

@@ -273,7 +273,33 @@ void powerUpSlot(cairo_t* cr, Box b, bool) {
   paintGlyph(cr, glyph::plus, b.square(0.32), pal::lightBrown, 0, 0.7);
 }
 
-void keyboardSide(cairo_t* cr, Box b, bool) { wood(cr, b, 18); }
+// The keyboard's frame: a thin wooden rim up the outer side that turns into the bottom edge,
+// which the bottom piece carries on between the two sides. The keys stand on the board's own
+// background, as the grid's cells do: a solid side panel left the background showing through
+// between the key rows, like holes in a tray.
+constexpr double kRimSide = 6, kRimBottom = 3;
+
+void keyboardSide(cairo_t* cr, Box b, bool) {
+  const double bottom = b.y + b.h, inner = b.x + kRimSide, top = b.y + 8;
+  cairo_move_to(cr, b.x, bottom);
+  cairo_line_to(cr, b.x, top + kRimSide / 2);
+  cairo_arc(cr, b.x + kRimSide / 2, top + kRimSide / 2, kRimSide / 2, kPi, 2 * kPi);
+  cairo_line_to(cr, inner, bottom - kRimBottom - kRimSide);
+  cairo_arc_negative(cr, inner + kRimSide, bottom - kRimBottom - kRimSide, kRimSide, kPi, kPi / 2);
+  cairo_line_to(cr, b.x + b.w, bottom - kRimBottom);
+  cairo_line_to(cr, b.x + b.w, bottom);
+  cairo_close_path(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(b.x, 0, b.x + kRimSide, 0);
+  cairo_pattern_add_color_stop_rgb(p, 0, darker(pal::brown, 0.15).r, darker(pal::brown, 0.15).g, darker(pal::brown, 0.15).b);
+  cairo_pattern_add_color_stop_rgb(p, 1, pal::lightBrown.r, pal::lightBrown.g, pal::lightBrown.b);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+  cairo_fill(cr);
+  // The bottom edge in the bottom piece's colours, so the two join without a seam.
+  cairo_rectangle(cr, b.x + kRimSide, bottom - kRimBottom, b.w - kRimSide, kRimBottom);
+  verticalGradient(cr, {b.x, bottom - kRimBottom, b.w, kRimBottom}, pal::lightBrown, darker(pal::brown, 0.15));
+  cairo_fill(cr);
+}
 
 void keyboardBottom(cairo_t* cr, Box b, bool) {
   cairo_rectangle(cr, b.x, b.y, b.w, b.h);

@@ -232,8 +232,8 @@ Client::Cached Client::getCachedKavoData(const std::string& fileName) {
   Cached out;
   auto text = app_.rt().files().read(fileName, engine::BaseDir::documents);
   if (!text) return out;
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  engine::Json j = engine::parseJson(*text).value_or(engine::Json());
+  if (!j.is_object()) {
     app_.utils().printError("Credentials: " + fileName + " is not readable; ignored");
     return out;
   }

@@ -9,7 +9,7 @@ namespace {
 std::optional<engine::Json> readTable(const engine::Files& files, const std::string& name, std::string* error) {
   std::string file = "content/plugins/" + name + ".json";
   auto text = files.read(file, engine::BaseDir::resource);
-  engine::Json j = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+  engine::Json j = text ? engine::parseJson(*text).value_or(engine::Json()) : engine::Json();
   if (!j.is_array() && !j.is_object()) {
     if (error) *error += (error->empty() ? "" : ", ") + file;
     return std::nullopt;

@@ -104,7 +104,7 @@ void GameScreen::build(const ScreenParams& params) {
 
   clueBubble_ = newSprite("powerupClueSpeechBubble", ReferencePoint::CenterLeft, group_.get());
   clueBubble_->isVisible = false;
-  clueText_ = newText(group_.get(), "", app().fonts().hvnFontHeavy, 14, app().fonts().black);
+  clueText_ = newText(group_.get(), "", app().fonts().hvnFontHeavy, kClueTextSize, app().fonts().black);
   clueText_->setReferencePoint(ReferencePoint::Center);
 
   buildAnimationObjects();

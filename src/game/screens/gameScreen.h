@@ -270,8 +270,11 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   engine::GroupPtr tileLayer_, dupGroup_, cursorGroup_;
   std::map<int, engine::DisplayObjectPtr> cells_;  // tile layer by key
   engine::sprite::SpriteGroupPtr cursor_;
-  engine::TransitionHandle cursorPulse_;
-  std::shared_ptr<std::function<void(bool)>> cursorPulseFn_;
+  engine::TimerHandle cursorPulse_;
+  static constexpr double kCursorLowAlpha = 0.3;
+  static constexpr int kCursorPulseSteps = 5;  // per fade: about 12 redraws a second
+  static constexpr double kClueTextSize = 14;
+  static constexpr double kClueTextInset = 8;  // kept clear at each end of the bubble
   engine::sprite::SpriteGroupPtr clueBubble_;
   std::shared_ptr<engine::Text> clueText_;
   std::array<std::shared_ptr<engine::Text>, 5> smallScoreTexts_;

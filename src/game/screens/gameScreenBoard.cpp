@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "app.h"
+#include "modules/moduleText.h"
 #include "modules/vaneKeyboardModule.h"
 #include "screens/gameScreen.h"
 #include "startup/constants.h"
@@ -254,28 +256,25 @@ void GameScreen::setCursorVisible(bool isVisible) {
 }
 
 void GameScreen::startCursorPulse() {
-  const double ms = app().constants().cursorFadeAnimTime;
+  const double ms = std::max(1, app().constants().cursorFadeAnimTime);
+  const double start = app().rt().getTimer();
   std::weak_ptr<GameScreen> weak = self_;
-  // Down to 0.3, back to 1, and again, until stopped.
-  auto pulse = std::make_shared<std::function<void(bool)>>();
-  *pulse = [weak, ms, pulse_w = std::weak_ptr<std::function<void(bool)>>(pulse)](bool down) {
+  // Down to 0.3 over the fade time, back to 1, and again, until stopped. The value moves in
+  // a few visible steps rather than every frame: each step redraws the window, and a board
+  // left alone would otherwise be drawn 30 times a second for a blinking cursor.
+  auto pulse = [weak, ms, start] {
     auto s = weak.lock();
-    auto next = pulse_w.lock();
-    if (!s || !next || !s->cursor_) return;
-    engine::TransitionParams p;
-    p.props.alpha = down ? 0.3 : 1.0;
-    p.time = ms;
-    p.onComplete = [next, down] { (*next)(!down); };
-    s->cursorPulse_ = s->app().rt().to(s->cursor_, p);
+    if (!s || !s->cursor_) return;
+    const double phase = std::fmod(s->app().rt().getTimer() - start, 2 * ms) / ms;  // 0..2
+    const double fade = phase <= 1 ? phase : 2 - phase;                             // 0..1..0
+    const double alpha = 1 - (1 - kCursorLowAlpha) * std::round(fade * kCursorPulseSteps) / kCursorPulseSteps;
+    if (s->cursor_->alpha != alpha) s->cursor_->alpha = alpha;
   };
-  cursorPulseFn_ = pulse;
-  (*pulse)(true);
+  cursor_->alpha = 1;
+  cursorPulse_ = app().rt().performWithDelay(0, pulse, 0);
 }
 
-void GameScreen::stopCursorPulse() {
-  cursorPulse_.cancel();
-  cursorPulseFn_.reset();
-}
+void GameScreen::stopCursorPulse() { cursorPulse_.cancel(); }
 
 // --- clue
 
@@ -289,7 +288,10 @@ void GameScreen::placeClue(int row) {
 }
 
 void GameScreen::showClueWord(const std::string& text, int row) {
+  // The clue comes from the server: a long one shrinks to stay inside its bubble.
+  clueText_->setFont(app().fonts().hvnFontHeavy, kClueTextSize);
   clueText_->setText(text);
+  fitTextWidth(*clueText_, clueBubble_->contentBounds().width() - 2 * kClueTextInset);
   placeClue(row);
   clueBubble_->isVisible = true;
   clueText_->isVisible = true;

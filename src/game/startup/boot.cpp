@@ -179,7 +179,9 @@ void Boot::showBackground() {
   auto bg = factory->newSpriteGroup("background", false, &stage);
   if (!bg) return;
   bg->xScale = bg->yScale = backgroundScale;
-  bg->setReferencePoint(engine::ReferencePoint::TopLeft);
+  // Placed by its registration point, the art's own corner: the frame's top-left corner lies
+  // in the clear margin around the art, and put at the screen's corner it left a dark stripe
+  // along the left and top edges.
   bg->x = app_.rt().screen().screenOriginX;
   bg->y = app_.rt().screen().screenOriginY;
   bg->toBack();

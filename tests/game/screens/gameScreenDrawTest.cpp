@@ -1,9 +1,12 @@
 // The board's drawing operations, erasing, the score column, the cursor and the slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "animations/primitives.h"
+#include "engine/displayRevision.h"
 #include "data/matchDataModule.h"
 #include "screenFixture.h"
 #include "startup/constants.h"
@@ -184,6 +187,30 @@ TEST_F(DrawTest, ScoreColumnDimsTheRowBeforeAndMovesTheCurrentBox) {
   EXPECT_EQ(offBox->setName(), "lineScoreBoxOff");
   EXPECT_DOUBLE_EQ(offBox->y, y1 + (g.h + g.rowOffset));
   EXPECT_DOUBLE_EQ(f.s().currentRowBox()->y, y1 + 2 * (g.h + g.rowOffset));
+}
+
+// An idle board redraws only when something visible moved: the pulse steps a few times per
+// fade instead of changing the cursor on every frame, and spans the whole fade.
+TEST_F(DrawTest, CursorPulseChangesTheDisplayInAFewStepsPerFade) {
+  f.app.runFor(1000);  // the board settles
+  f.s().setCursorVisible(true);
+  f.app.nextFrame();
+  int changes = 0;
+  double low = 1, high = 0, last = f.s().cursor()->alpha;
+  for (int frame = 0; frame < 24; ++frame) {  // 800 ms: one fade down and up again
+    const std::uint64_t before = engine::displayRevision();
+    f.app.nextFrame();
+    const double a = f.s().cursor()->alpha;
+    if (a != last) ++changes;
+    else EXPECT_EQ(engine::displayRevision(), before) << "a frame without a visible change, frame " << frame;
+    last = a;
+    low = std::min(low, a);
+    high = std::max(high, a);
+  }
+  EXPECT_LE(changes, 12);
+  EXPECT_GE(changes, 8);
+  EXPECT_NEAR(low, 0.3, 1e-9);
+  EXPECT_NEAR(high, 1, 1e-9);
 }
 
 TEST_F(DrawTest, CursorPulsesWhileShownAndStopsWhereItWas) {

@@ -16,6 +16,7 @@
 #include "modules/vaneKeyboardModule.h"
 #include "scenes/game.h"
 #include "spriteVane/atlasManager.h"
+#include "startup/boot.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
@@ -130,16 +131,7 @@ TEST_F(GameScreenShot, BoardMidTurnAndTheFoundWordSequence) {
 
 // Every letter state on a tile and on a key, and the last-try row, read at 3:1 or more.
 TEST_F(GameScreenShot, EveryTileAndKeyStateReadsOnItsBackground) {
-  // The game's lifelong background behind the board, as the game shows it.
-  auto backdrop = app->atlasManager().get("content.atlasses.pallixBackgroundSheet", true);
-  ASSERT_TRUE(backdrop);
-  auto bg = backdrop->newSpriteGroup("background", false, &rt->stage());
-  ASSERT_TRUE(bg);
-  bg->xScale = bg->yScale = 0.75;
-  bg->setReferencePoint(engine::ReferencePoint::TopLeft);
-  bg->x = rt->screen().screenOriginX;
-  bg->y = rt->screen().screenOriginY;
-  bg->toBack();
+  app->boot().showBackground();  // the game's lifelong background behind the board
   screen->setCursorVisible(false);
   screen->drawInPlaceLetter('G', 1, 4, false);     // white on green
   screen->drawNotInPlaceLetter('O', 2, 4, false);  // brown on orange
@@ -170,3 +162,25 @@ TEST_F(GameScreenShot, EveryTileAndKeyStateReadsOnItsBackground) {
 }
 
 }  // namespace
+
+// The clue reads in its bubble under its row, a long one shrunk to fit inside it. (The bubble
+// hangs into the row below, which under the cursor is always still empty.)
+TEST_F(GameScreenShot, TheClueFitsItsBubbleUnderItsRow) {
+  const auto& g = screen->geometry();
+  for (const char* clue : {"FUTURE", "TRANSPORTATION"}) {
+    screen->showClueWord(clue, 1);
+    run(100);
+    const engine::Bounds bubble = screen->clueBubble()->contentBounds();
+    const engine::Bounds text = screen->clueText()->contentBounds();
+    EXPECT_NEAR((text.xMin + text.xMax) / 2, (bubble.xMin + bubble.xMax) / 2, 1) << clue;
+    EXPECT_GE(text.xMin, bubble.xMin + 6) << clue;
+    EXPECT_LE(text.xMax, bubble.xMax - 6) << clue;
+    EXPECT_GE(bubble.yMin, g.centre(3, 1).y) << "under its own row's letters: " << clue;
+  }
+  Picture shot(shoot("game-clue.png"));
+  ASSERT_TRUE(shot.ok());
+  const engine::Bounds bubble = screen->clueBubble()->contentBounds();
+  const Rgb face = shot.content(bubble.xMin + 10, (bubble.yMin + bubble.yMax) / 2 + 3);
+  EXPECT_GT(readableShare(shot, face, (bubble.xMin + bubble.xMax) / 2, (bubble.yMin + bubble.yMax) / 2 + 2, 40, 4), 0.08)
+      << "the clue's letters stand out from the bubble";
+}

@@ -79,6 +79,11 @@ TEST_P(TutorialShot, BothPagesDrawn) {
   Rgb green = at(one, 1, "inst_tileGreen01"), orange = at(one, 1, "inst_tileOrange");
   EXPECT_GT(green.g, green.r) << "a green tile";
   EXPECT_GT(orange.r, orange.b) << "an orange tile";
+  // The background reaches every edge of the window: no dark stripe down the left or top.
+  for (int x : {0, 1, 2, 3}) {
+    EXPECT_GT(one.at(x, one.height() / 2).g, 60) << "left edge, x " << x;
+    EXPECT_GT(one.at(one.width() / 2, x).g, 60) << "top edge, y " << x;
+  }
   enter(2);
   auto two = shoot("tutorial-page2-" + size + ".png");
   ASSERT_TRUE(two.ok());

@@ -194,14 +194,8 @@ void SdlBackend::handleEvent(Runtime& rt, const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: suspend(rt); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (suspendOnFocusLoss) suspend(rt);
-          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: resume(rt); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (suspendOnFocusLoss) resume(rt);
-          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: fitToWindow(rt); break;
         case SDL_WINDOWEVENT_EXPOSED: windowChanged_ = true; break;
         default: break;

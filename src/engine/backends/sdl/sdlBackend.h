@@ -26,6 +26,9 @@ class Renderer;
 // player may resize or maximise it, and the device's frame stays centred and scaled to fit),
 // the display tree and the native overlays drawn whenever they changed, mouse and touch as
 // touches, keys as key events, window state as system events, sound through SDL_mixer.
+// Minimised or hidden, the app is suspended, as a phone app that leaves the screen; a window
+// that only loses the focus stays in view and keeps running (a player switching to another
+// window, or to a second copy of the game, comes back to the screen as it was).
 class SdlBackend : public Backend {
  public:
   SdlBackend();
@@ -52,9 +55,6 @@ class SdlBackend : public Backend {
   render::Renderer* renderer() const { return renderer_.get(); }
   OverlayView* overlays() const { return overlays_.get(); }
   UrlOpener& urlOpener() { return opener_; }
-  // The window losing the focus suspends the app, as a phone app leaving the screen does.
-  // Windows of tests that run side by side turn it off: they take the focus from each other.
-  bool suspendOnFocusLoss = true;
 
  private:
   Point toContent(Runtime& rt, double windowX, double windowY) const;

@@ -148,6 +148,9 @@ TEST_F(Window, HardwareKeysAndTheVolume) {
 
 TEST_F(Window, WindowStateBecomesSystemEvents) {
   open();
+  window(SDL_WINDOWEVENT_FOCUS_LOST);  // still in view: no suspend
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(system_.empty());
   window(SDL_WINDOWEVENT_FOCUS_LOST);
   window(SDL_WINDOWEVENT_MINIMIZED);
   window(SDL_WINDOWEVENT_RESTORED);

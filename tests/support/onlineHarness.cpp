@@ -76,7 +76,12 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
   content_ = (fs::path(root_.path()) / "content").string();
   fs::create_directories(content_);
   TestApp::Options o;
-  if (options.startServer && options.gameServer) {
+  if (options.sameDouble) {
+    sharedGame_ = &options.sameDouble->gameServer();
+    serverClockMs_ = options.sameDouble->serverClockMs_;
+    o.serverHost = "127.0.0.1:" + std::to_string(sharedGame_->http().port());
+    o.caFile = sharedGame_->http().caFile();
+  } else if (options.startServer && options.gameServer) {
     devserver::ServerOptions so;
     so.http.stateDir = (fs::path(root_.path()) / "state").string();
     so.http.contentDir = devserver::GameServer::defaultContentDir();
@@ -117,7 +122,7 @@ OnlineHarness::OnlineHarness(Options options) : scripts_(std::make_shared<Script
     resources_->copyFromBuild("content/strings/lang/eng_us.json");
     resources_->write("content/strings/version.txt", options.version + "\n");
     std::string vars = options.variablesJson;
-    int port = game_ ? game_->http().port() : server_ ? server_->port() : 0;
+    int port = sharedGame_ ? sharedGame_->http().port() : game_ ? game_->http().port() : server_ ? server_->port() : 0;
     if (port)
       for (auto at = vars.find("{PORT}"); at != std::string::npos; at = vars.find("{PORT}"))
         vars.replace(at, 6, std::to_string(port));
@@ -185,10 +190,10 @@ void OnlineHarness::frames(int n) {
   for (int i = 0; i < n; ++i) test_->nextFrame();
 }
 
-devserver::DevServer& OnlineHarness::server() { return game_ ? game_->http() : *server_; }
+devserver::DevServer& OnlineHarness::server() { return sharedGame_ || game_ ? gameServer().http() : *server_; }
 
 std::size_t OnlineHarness::hits(const std::string& path) const {
-  if (game_) return game_->http().requestsTo(path).size();
+  if (sharedGame_ || game_) return sharedGame_ ? sharedGame_->http().requestsTo(path).size() : game_->http().requestsTo(path).size();
   return server_ ? server_->requestsTo(path).size() : 0;
 }
 

@@ -50,6 +50,9 @@ class OnlineHarness {
     // (bot().runDue()) and its clock the harness's (advanceServerClock); the function may
     // change its options.
     std::function<void(devserver::ServerOptions&)> gameServer{};
+    // Set: a second player's App on that harness's whole double (and its clock), with
+    // folders of its own; the other harness outlives this one.
+    OnlineHarness* sameDouble = nullptr;
   };
   OnlineHarness();
   explicit OnlineHarness(Options options);
@@ -59,7 +62,7 @@ class OnlineHarness {
   TestApp& test() { return *test_; }
   devserver::DevServer& server();
   // Only with Options::gameServer.
-  devserver::GameServer& gameServer() { return *game_; }
+  devserver::GameServer& gameServer() { return sharedGame_ ? *sharedGame_ : *game_; }
   void advanceServerClock(std::int64_t ms) { *serverClockMs_ += ms; }
   const std::string& contentDir() const { return content_; }
 
@@ -93,6 +96,7 @@ class OnlineHarness {
   std::string content_;
   std::unique_ptr<devserver::DevServer> server_;
   std::unique_ptr<devserver::GameServer> game_;
+  devserver::GameServer* sharedGame_ = nullptr;
   std::shared_ptr<std::atomic<std::int64_t>> serverClockMs_ = std::make_shared<std::atomic<std::int64_t>>(1700000000000);
   std::unique_ptr<TestApp> test_;
   struct Scripts;

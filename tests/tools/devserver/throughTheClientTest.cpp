@@ -11,6 +11,7 @@
 #include "network/requestManager.h"
 #include "network/requests.h"
 #include "startup/constants.h"
+#include "support/liveClient.h"
 #include "support/onlineHarness.h"
 
 namespace {
@@ -19,124 +20,9 @@ using devserver::Fault;
 using engine::Json;
 using game::ServerAnswer;
 using game::data::Id;
+using testing_support::Live;
 using testing_support::OnlineHarness;
-
-constexpr int kRetryFrames = 46;  // past 1500 ms at 30 frames a second
-
-OnlineHarness::Options liveOptions(const std::function<void(devserver::ServerOptions&)>& more) {
-  OnlineHarness::Options o;
-  o.version = "1.0.0";  // a release build: errors end in the popups by status
-  o.gameServer = [more](devserver::ServerOptions& s) {
-    s.game.botJoinMs = 5000;
-    s.game.botDelayMs = 1000;
-    if (more) more(s);
-  };
-  return o;
-}
-
-// The App and the double, with the player's calls run to their end one at a time.
-struct Live {
-  explicit Live(const std::function<void(devserver::ServerOptions&)>& more = {}) : h(liveOptions(more)) {}
-
-  game::App& app() { return h.app(); }
-  devserver::GameServer& server() { return h.gameServer(); }
-  game::Requests& rq() { return app().requests(); }
-  game::Client& client() { return app().client(); }
-  game::data::MatchDataModule& md() { return app().matchData(); }
-  game::data::PlayerPtr me() { return app().playerData().localPlayer1(); }
-  std::int64_t myId() { return me()->kavoData.qvId->number().value_or(0); }
-
-  game::Continuation next() {
-    return [this] { ++done; };
-  }
-  game::Command step() {
-    return [this] { ++done; };
-  }
-  game::AnswerFn answered() {
-    return [this](const ServerAnswer& a) {
-      ++done;
-      last = a;
-    };
-  }
-  game::AnswerFn failed() {
-    return [this](const ServerAnswer& a) {
-      ++failures;
-      last = a;
-    };
-  }
-  // Moves the network, and the clock past each retry delay, until `until` holds or nothing
-  // is left in the queue.
-  bool runOut(const std::function<bool()>& until) {
-    auto& rm = app().requestManager();
-    auto quiet = [&] {
-      if (until() || rm.pendingCount() == 0) return true;
-      for (int id = 1; id < rm.nextId(); ++id)
-        if (auto r = rm.pending(id); r && r->isInTransmission()) return false;
-      return true;
-    };
-    for (int i = 0; i < 6; ++i) {
-      if (!h.pump(quiet)) return false;
-      if (until() || rm.pendingCount() == 0) break;
-      h.frames(kRetryFrames);
-    }
-    return h.pump([&] { return rm.pendingCount() == 0; }) && until();
-  }
-  // Runs `call` and waits for its continuation.
-  bool call(const std::function<void()>& send) {
-    int want = done + 1;
-    send();
-    return runOut([&] { return done >= want; });
-  }
-
-  void connectGuest() {
-    game::Client::ConnectOptions o;
-    o.method = game::Client::methods.kavo;
-    ASSERT_TRUE(call([&] { client().userConnect(std::nullopt, o, [this] { ++done; }); }));
-    ASSERT_TRUE(client().isConnected());
-    ASSERT_GE(myId(), 1000);
-  }
-  // A random match the bot joins, fetched into the active list.
-  game::data::MatchPtr matchWithTheBot() {
-    EXPECT_TRUE(call([&] { rq().newRandomMatch(answered()); }));
-    EXPECT_EQ(last.status, 204);
-    h.advanceServerClock(5000);
-    server().bot().runDue();
-    EXPECT_TRUE(call([&] { rq().getActiveGames(me(), next()); }));
-    EXPECT_EQ(md().activeMatchesLength(), 1);
-    return md().activeMatchesLength() ? md().getActiveMatchAt(1) : nullptr;
-  }
-  // Starts the player's turn of the match's current round and fetches its round records.
-  void startTurn(const game::data::MatchPtr& m, std::vector<int> types = {}) {
-    ASSERT_TRUE(call([&] { rq().getGameAsActive(m, next()); }));
-    ASSERT_TRUE(call([&] { client().startRound(m, me(), types, step(), failed()); }));
-    ASSERT_TRUE(call([&] { rq().getMatchRounds(m, next()); }));
-  }
-  // Another device connects with the player's key: the client's login token is now older.
-  void connectElsewhere() {
-    engine::net::HttpRequest r;
-    r.url = server().http().baseUrl() + "rest/connect/qv?qvid=" + std::to_string(myId());
-    r.headers = {{"clientversion", "1.0.0"},
-                 {"qvid", std::to_string(myId())},
-                 {"password", server().store().passwordOf(myId())}};
-    std::optional<int> status;
-    app().http().request(r, [&](const engine::net::HttpCompletion& c) { status = c.status.value_or(0); });
-    ASSERT_TRUE(h.pump([&] { return status.has_value(); }));
-    ASSERT_EQ(*status, 200);
-  }
-  // The attempts of the player that the double holds for the match.
-  std::size_t stored(const game::data::MatchPtr& m) {
-    auto id = m->id->number().value_or(0);
-    return server().store().db().transaction([&] {
-      return server().store().db().query("SELECT 1 FROM attempts WHERE match=? AND player=?", {id, myId()}).size();
-    });
-  }
-
-  OnlineHarness h;
-  int done = 0, failures = 0;
-  ServerAnswer last;
-};
-
-std::string otherWord(const std::string& hunted) { return hunted == "ABBEY" ? "ABBOT" : "ABBEY"; }
+using testing_support::otherWord;
 
 TEST(ThroughTheClient, AGuestPlaysARandomMatchWithTheBotToTheEnd) {
   Live live;

@@ -64,6 +64,7 @@ struct Load {
   CURLM* multi = curl_multi_init();
   std::vector<Player> players = std::vector<Player>(kPlayers);
   std::vector<double> latenciesMs, steadyMs;  // all, and those sent after the first 2 s
+  std::vector<double> steadySaveMs;           // the saves among the steady ones
   Clock::time_point warm;
   long requests = 0, failedSaves = 0, otherFailures = 0, resends = 0;
   std::set<std::tuple<std::int64_t, std::int64_t, int, int, std::string>> answeredSaves;
@@ -87,6 +88,8 @@ struct Load {
       curl_easy_setopt(p.easy, CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(p.easy, CURLOPT_WRITEFUNCTION, collect);
       curl_easy_setopt(p.easy, CURLOPT_TIMEOUT, 30L);
+      // As the game's client: an idle connection is not reused near the server's keep-alive.
+      curl_easy_setopt(p.easy, CURLOPT_MAXAGE_CONN, 3L);
       curl_easy_setopt(p.easy, CURLOPT_PRIVATE, &p);
     } else {
       curl_multi_remove_handle(multi, p.easy);
@@ -239,7 +242,10 @@ struct Load {
         p->resent = false;
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->sent).count();
         latenciesMs.push_back(ms);
-        if (p->sent > warm) steadyMs.push_back(ms);
+        if (p->sent > warm) {
+          steadyMs.push_back(ms);
+          if (p->step == Player::Step::save) steadySaveMs.push_back(ms);
+        }
         answered(*p, status);
       }
       auto now = Clock::now();
@@ -333,9 +339,13 @@ void BM_TwoHundredPlayers(benchmark::State& state) {
       failed = load.failedSaves;
       state.counters["requestsPerSecond"] = static_cast<double>(load.latenciesMs.size()) / elapsed;
       state.counters["p99Ms"] = p99;
-      std::sort(load.steadyMs.begin(), load.steadyMs.end());
-      state.counters["p99SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() * 99 / 100];
-      state.counters["p50SteadyMs"] = load.steadyMs.empty() ? 0 : load.steadyMs[load.steadyMs.size() / 2];
+      auto percentile = [](std::vector<double>& v, int pc) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() * static_cast<std::size_t>(pc) / 100];
+      };
+      state.counters["p99SteadyMs"] = percentile(load.steadyMs, 99);
+      state.counters["p50SteadyMs"] = percentile(load.steadyMs, 50);
+      state.counters["p99SaveMs"] = percentile(load.steadySaveMs, 99);
       state.counters["answeredSaves"] = static_cast<double>(load.answeredSaves.size());
       state.counters["failedSaves"] = static_cast<double>(failed);
       state.counters["lostSaves"] = static_cast<double>(lost);
@@ -344,7 +354,11 @@ void BM_TwoHundredPlayers(benchmark::State& state) {
     }  // the players' connections close before the baseline
     state.counters["staticRequestsPerSecond"] =
         staticRequestsPerSecond(base + "content/web/about.html", ca, std::min(seconds, 5.0));
-    if (failed || lost) state.SkipWithError("saves failed or were lost");
+    if (failed || lost) {
+      // An error hides the counters: the figures go to the log as well.
+      for (const auto& [name, value] : state.counters) std::fprintf(stderr, "%s = %g\n", name.c_str(), value.value);
+      state.SkipWithError("saves failed or were lost");
+    }
   }
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What scripts/run does around the game: the double starts on a free port, a second run reuses
-# it, the game runs headless against it, and the double is stopped by its pid and removes its
-# server.json. Arguments: the double, the game, the resources folder, the source folder.
+# it, the game runs headless against it and downloads its dictionary from it, and the double is
+# stopped by its pid and removes its server.json. Arguments: the double, the game, the resources folder, the source folder.
 set -euo pipefail
 devserver=$1 game=$2 resources=$3 source=$4
 work=$(mktemp -d)
@@ -17,8 +17,14 @@ grep -q "\"pid\":$first_pid" "$state/server.json" || { echo "server.json lacks t
   { echo "the running double was not reused" >&2; exit 1; }
 curl -sf --cacert "$server_ca" -o "$work/dictionary.txt" "${server_url}content/dictionary.txt" &&
   grep -qx LATER "$work/dictionary.txt" || { echo "the double serves no dictionary" >&2; exit 1; }
-"$game" --headless --frames 30 --resources "$resources" --documents "$work/docs" --temp "$work/tmp" \
+# The game fetches its dictionary from the double once the server is reachable. The network is
+# real while the frames are not: 10000 frames (a few hundred milliseconds) leave it ample time.
+"$game" --headless --frames 10000 --resources "$resources" --documents "$work/docs" --temp "$work/tmp" \
   --server "$server_url" --ca "$server_ca"
+cmp -s "$work/dictionary.txt" "$work/tmp/trie" ||
+  { echo "the game did not download the double's dictionary" >&2; exit 1; }
+grep -q "GET /content/dictionary.txt -> 200" "$state/devserver.log" ||
+  { echo "the double logged no dictionary download" >&2; exit 1; }
 devserver_down
 [ ! -e "$state/server.json" ] || { echo "server.json was left behind" >&2; exit 1; }
 echo "run with the double: ok"

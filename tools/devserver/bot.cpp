@@ -110,11 +110,17 @@ void Bot::playTurn(std::int64_t match) {
       return op(c);
     });
   };
+  auto reading = [&](const GameStore::Op& op) {
+    return store_.openRead(botRequest(bot, {}), [&](GameStore::Call& c) {
+      c.me = bot;
+      return op(c);
+    });
+  };
   // The round starts without power-ups; a round already started goes on where it stands.
   as(botRequest(bot, {{"powerup", "[]"}}), [&](GameStore::Call& c) { return store_.startTurn(c, match, bot); });
   for (int guard = 0; guard < GameStore::attemptsPerRound; ++guard) {
-    Reply roundsReply = as(botRequest(bot, {}), [&](GameStore::Call& c) { return store_.rounds(c, match, bot); });
-    Reply gameReply = as(botRequest(bot, {}), [&](GameStore::Call& c) { return store_.game(c, match); });
+    Reply roundsReply = reading([&](GameStore::Call& c) { return store_.rounds(c, match, bot); });
+    Reply gameReply = reading([&](GameStore::Call& c) { return store_.game(c, match); });
     if (roundsReply.status != 200 || gameReply.status != 200) return;
     int round = gameReply.body.value("currentround", 0);
     if (gameReply.body.value("nextqvid", std::int64_t{0}) != bot) return;
@@ -126,7 +132,7 @@ void Bot::playTurn(std::int64_t match) {
     const auto& list = (*mine)["words"];
     if (word < 0 || static_cast<std::size_t>(word) >= list.size()) return;
     std::string hunted = list[static_cast<std::size_t>(word)].value("word", std::string());
-    Reply att = as(botRequest(bot, {}), [&](GameStore::Call& c) { return store_.attempts(c, match, bot); });
+    Reply att = reading([&](GameStore::Call& c) { return store_.attempts(c, match, bot); });
     std::vector<std::string> earlier;
     for (const auto& a : att.body["attempts"])
       if (a.value("roundid", -1) == round && a.value("huntedwordindex", -1) == word && a.value("specialaction", 0) == 1)

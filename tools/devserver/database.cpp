@@ -10,9 +10,19 @@ namespace {
 
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
+// The connection of the transaction or read the calling thread is in.
+thread_local void* currentConnection = nullptr;
+
+// Sets the calling thread's connection for one piece of work.
+struct OnConnection {
+  void* before;
+  explicit OnConnection(void* c) : before(currentConnection) { currentConnection = c; }
+  ~OnConnection() { currentConnection = before; }
+};
 }  // namespace
 
-Database::Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema) {
+Database::Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema,
+                   int readers) {
   bool existed = std::filesystem::exists(path);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (existed ? 0 : SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -22,6 +32,7 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
     throw DatabaseError("cannot open the database " + path + ": " + why);
   }
   sqlite3_busy_timeout(db_, 5000);
+  writerConn_.db = db_;
   auto fail = [&](const std::string& why) {
     close();
     throw DatabaseError("cannot use the database " + path + ": " + why);
@@ -56,6 +67,7 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
     if (!hasMeta) {
+      OnConnection on(&writerConn_);
       exec("BEGIN IMMEDIATE");
       exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
       for (const auto& sql : schema) exec(sql.c_str());
@@ -65,7 +77,57 @@ Database::Database(const std::string& path, int schemaVersion, const std::vector
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  for (int i = 0; i < readers; ++i) {
+    auto c = std::make_unique<Connection>();
+    if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      std::string why = errorOf(c->db);
+      close(*c);
+      fail(why);
+    }
+    sqlite3_busy_timeout(c->db, 5000);
+    try {
+      exec(*c, "PRAGMA query_only=1");
+    } catch (const std::exception& e) {
+      close(*c);
+      fail(e.what());
+    }
+    idleReaders_.push_back(c.get());
+    readers_.push_back(std::move(c));
+  }
+  if (sqlite3_open_v2(path.c_str(), &checkpointConn_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    std::string why = errorOf(checkpointConn_.db);
+    fail(why);
+  }
+  sqlite3_busy_timeout(checkpointConn_.db, 5000);
+  sqlite3_wal_hook(db_, &Database::walHook, this);  // in place of the writer's own checkpoints
+  checkpointer_ = std::thread([this] { checkpointLoop(); });
   writer_ = std::thread([this] { writerLoop(); });
+}
+
+int Database::walHook(void* self, sqlite3*, const char*, int pages) {
+  constexpr int checkpointPages = 1000;  // SQLite's own default
+  if (pages < checkpointPages) return SQLITE_OK;
+  auto* d = static_cast<Database*>(self);
+  {
+    std::lock_guard lock(d->checkpointMutex_);
+    d->checkpointDue_ = true;
+  }
+  d->checkpointWake_.notify_one();
+  return SQLITE_OK;
+}
+
+void Database::checkpointLoop() {
+  std::unique_lock lock(checkpointMutex_);
+  for (;;) {
+    checkpointWake_.wait(lock, [&] { return checkpointDue_ || checkpointStopping_; });
+    if (checkpointStopping_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    // Passive: copies what it can beside the writer and the readers, and never blocks them.
+    sqlite3_wal_checkpoint_v2(checkpointConn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 Database::~Database() {
@@ -75,14 +137,69 @@ Database::~Database() {
   }
   wake_.notify_all();
   if (writer_.joinable()) writer_.join();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointStopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
   close();
 }
 
+void Database::close(Connection& c) {
+  for (auto& [sql, st] : c.statements) sqlite3_finalize(st);
+  c.statements.clear();
+  if (c.db) sqlite3_close(c.db);
+  c.db = nullptr;
+}
+
 void Database::close() {
-  for (auto& [sql, st] : statements_) sqlite3_finalize(st);
-  statements_.clear();
-  if (db_) sqlite3_close(db_);
+  close(checkpointConn_);
+  for (auto& r : readers_) close(*r);
+  readers_.clear();
+  idleReaders_.clear();
+  writerConn_.db = db_;
+  close(writerConn_);
   db_ = nullptr;
+}
+
+Database::Connection& Database::current() const {
+  if (!currentConnection) throw std::logic_error("devserver: a statement outside transaction() and read()");
+  return *static_cast<Connection*>(currentConnection);
+}
+
+void Database::runRead(const std::function<void()>& work) {
+  if (currentConnection) {
+    work();  // already inside a transaction or read of this thread
+    return;
+  }
+  Connection* c = nullptr;
+  {
+    std::unique_lock lock(readersMutex_);
+    readerFree_.wait(lock, [&] { return !idleReaders_.empty(); });
+    c = idleReaders_.back();
+    idleReaders_.pop_back();
+  }
+  struct GiveBack {
+    Database& d;
+    Connection* c;
+    ~GiveBack() {
+      {
+        std::lock_guard lock(d.readersMutex_);
+        d.idleReaders_.push_back(c);
+      }
+      d.readerFree_.notify_one();
+    }
+  } giveBack{*this, c};
+  OnConnection on(c);
+  exec(*c, "BEGIN");
+  try {
+    work();
+  } catch (...) {
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  exec(*c, "COMMIT");
 }
 
 void Database::runJob(std::function<void()> work) {
@@ -103,6 +220,7 @@ void Database::runJob(std::function<void()> work) {
 
 void Database::writerLoop() {
   constexpr std::size_t maxBatch = 64;
+  OnConnection on(&writerConn_);
   for (;;) {
     std::vector<Job> batch;
     {
@@ -142,10 +260,10 @@ void Database::writerLoop() {
   }
 }
 
-void Database::exec(const char* sql) {
+void Database::exec(Connection& c, const char* sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string why = err ? err : errorOf(db_);
+  if (sqlite3_exec(c.db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string why = err ? err : errorOf(c.db);
     sqlite3_free(err);
     throw std::runtime_error("sql: " + why);
   }
@@ -153,16 +271,17 @@ void Database::exec(const char* sql) {
 
 
 sqlite3_stmt* Database::prepared(const std::string& sql) {
-  auto it = statements_.find(sql);
-  if (it != statements_.end()) {
+  Connection& c = current();
+  auto it = c.statements.find(sql);
+  if (it != c.statements.end()) {
     sqlite3_reset(it->second);
     sqlite3_clear_bindings(it->second);
     return it->second;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
-    throw std::runtime_error("sql: " + errorOf(db_) + " in " + sql);
-  statements_.emplace(sql, st);
+  if (sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error("sql: " + errorOf(c.db) + " in " + sql);
+  c.statements.emplace(sql, st);
   return st;
 }
 
@@ -199,7 +318,7 @@ std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<Sq
     rows.push_back(std::move(row));
   }
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) throw std::runtime_error("sql: " + errorOf(db_) + " in " + sql);
+  if (rc != SQLITE_DONE) throw std::runtime_error("sql: " + errorOf(current().db) + " in " + sql);
   return rows;
 }
 
@@ -211,6 +330,6 @@ std::optional<SqlRow> Database::one(const std::string& sql, const std::vector<Sq
 
 void Database::run(const std::string& sql, const std::vector<SqlValue>& args) { query(sql, args); }
 
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(current().db); }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -50,16 +51,18 @@ struct DatabaseError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One SQLite connection in WAL mode with full synchronous commits, owned by a thread of its
-// own. Statements run only inside transaction(): the work of every caller waiting at that
-// moment runs there one after the other, each in a savepoint of its own, and one durable
-// commit ends them all before any of them returns (a group commit: one disk flush for many
-// requests). Every statement binds its values, so no outside text ever becomes SQL.
+// A SQLite database in WAL mode with full synchronous commits. Writes go through one
+// connection owned by a thread of its own: the work of every caller waiting at that moment
+// runs there one after the other, each in a savepoint of its own, and one durable commit ends
+// them all before any of them returns (a group commit: one disk flush for many requests).
+// Reads run beside it on a few connections of their own that cannot write, so they never
+// wait for a commit. Statements run only inside transaction() or read(). Every statement
+// binds its values, so no outside text ever becomes SQL.
 class Database {
  public:
   // Opens or creates `path`. A file that is no database, or one whose schema version is not
   // `schemaVersion`, throws DatabaseError and is left as it was.
-  Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema);
+  Database(const std::string& path, int schemaVersion, const std::vector<std::string>& schema, int readers = 8);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -78,7 +81,22 @@ class Database {
     }
   }
 
-  // Only inside transaction().
+  // Runs `work` on a reading connection, beside the writer and the other readers: it sees
+  // every transaction committed before it began, and a statement that writes fails. Inside
+  // transaction() it runs there. A transaction() inside it is a write of its own.
+  template <class F>
+  auto read(F&& work) -> decltype(work()) {
+    using R = decltype(work());
+    if constexpr (std::is_void_v<R>) {
+      runRead([&] { work(); });
+    } else {
+      std::optional<R> result;
+      runRead([&] { result.emplace(work()); });
+      return std::move(*result);
+    }
+  }
+
+  // Only inside transaction() or read(): on the connection of that one.
   std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& args = {});
   std::optional<SqlRow> one(const std::string& sql, const std::vector<SqlValue>& args = {});
   void run(const std::string& sql, const std::vector<SqlValue>& args = {});
@@ -89,19 +107,39 @@ class Database {
     std::function<void()> work;
     std::promise<void> done;
   };
+  struct Connection {
+    sqlite3* db = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+  };
   void runJob(std::function<void()> work);
+  void runRead(const std::function<void()>& work);
   void writerLoop();
   void close();
-  void exec(const char* sql);
+  static void close(Connection& c);
+  void exec(const char* sql) { exec(writerConn_, sql); }
+  static void exec(Connection& c, const char* sql);
+  Connection& current() const;
   sqlite3_stmt* prepared(const std::string& sql);
 
-  sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> statements_;
+  Connection writerConn_;
+  std::vector<std::unique_ptr<Connection>> readers_;
+  std::vector<Connection*> idleReaders_;
+  std::mutex readersMutex_;
+  std::condition_variable readerFree_;
+  sqlite3* db_ = nullptr;  // the writer's
   std::mutex mutex_;  // the queue
   std::condition_variable wake_;
   std::deque<Job> queue_;
   bool stopping_ = false;
   std::thread writer_;
+  // Checkpoints run on a connection and thread of their own, so a commit never waits for one.
+  static int walHook(void* self, sqlite3* db, const char* name, int pages);
+  void checkpointLoop();
+  Connection checkpointConn_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false, checkpointStopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace devserver

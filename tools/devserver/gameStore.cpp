@@ -134,32 +134,57 @@ std::string GameStore::passwordOf(std::int64_t id) const {
   return hmacHex(secret_, "password:" + std::to_string(id)).substr(0, 40);
 }
 
+std::optional<Reply> GameStore::versionCheck(const Request& req) const {
+  if (options_.minVersion.empty()) return std::nullopt;
+  auto min = versionOf(options_.minVersion);
+  auto client = versionOf(req.header("clientversion"));
+  if (min && client && *client < *min) return Reply::error(823, "update required");
+  return std::nullopt;
+}
+
 Reply GameStore::open(const Request& req, const Op& op) {
-  if (!options_.minVersion.empty()) {
-    auto min = versionOf(options_.minVersion);
-    auto client = versionOf(req.header("clientversion"));
-    if (min && client && *client < *min) return Reply::error(823, "update required");
-  }
+  if (auto refused = versionCheck(req)) return *refused;
   return db_->transaction([&] {
     Call c{req};
     return op(c);
   });
 }
 
+Reply GameStore::openRead(const Request& req, const Op& op) {
+  if (auto refused = versionCheck(req)) return *refused;
+  return db_->read([&] {
+    Call c{req};
+    return op(c);
+  });
+}
+
+std::optional<Reply> GameStore::checkKeys(Call& c) {
+  const Request& req = c.req;
+  auto id = parseId(req.header("qvid"));
+  std::string password = req.header("password"), token = req.header("doublelogintoken");
+  if (!id || password.empty() || token.empty() || !sameSecret(password, passwordOf(*id)) || !playerExists(*id))
+    return Reply::error(401, "unknown player or wrong key");
+  auto latest = db_->one("SELECT tokenhash FROM logins WHERE player=? ORDER BY id DESC LIMIT 1", {*id});
+  std::string hash = sha256Hex(token);
+  if (!latest || !sameSecret(latest->text(0), hash)) {
+    if (db_->one("SELECT 1 FROM logins WHERE player=? AND tokenhash=?", {*id, hash}))
+      return Reply::error(822, "logged in elsewhere");
+    return Reply::error(401, "wrong login token");
+  }
+  c.me = *id;
+  return std::nullopt;
+}
+
 Reply GameStore::authenticated(const Request& req, const Op& op) {
   return open(req, [&](Call& c) {
-    auto id = parseId(req.header("qvid"));
-    std::string password = req.header("password"), token = req.header("doublelogintoken");
-    if (!id || password.empty() || token.empty() || !sameSecret(password, passwordOf(*id)) || !playerExists(*id))
-      return Reply::error(401, "unknown player or wrong key");
-    auto latest = db_->one("SELECT tokenhash FROM logins WHERE player=? ORDER BY id DESC LIMIT 1", {*id});
-    std::string hash = sha256Hex(token);
-    if (!latest || !sameSecret(latest->text(0), hash)) {
-      if (db_->one("SELECT 1 FROM logins WHERE player=? AND tokenhash=?", {*id, hash}))
-        return Reply::error(822, "logged in elsewhere");
-      return Reply::error(401, "wrong login token");
-    }
-    c.me = *id;
+    if (auto refused = checkKeys(c)) return *refused;
+    return op(c);
+  });
+}
+
+Reply GameStore::reading(const Request& req, const Op& op) {
+  return openRead(req, [&](Call& c) {
+    if (auto refused = checkKeys(c)) return *refused;
     return op(c);
   });
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,8 +83,12 @@ class GameStore {
   // Checks the client version, then the caller's keys (401, 822), then runs `op`, all in one
   // transaction.
   Reply authenticated(const Request& req, const Op& op);
-  // Only the version check: the connect.
+  // The same for an operation that only reads: on a reading connection, never waiting for a
+  // commit.
+  Reply reading(const Request& req, const Op& op);
+  // Only the version check: the connect; and its reading form.
   Reply open(const Request& req, const Op& op);
+  Reply openRead(const Request& req, const Op& op);
 
   // Accounts (inside an operation).
   Reply connectQv(Call& c);
@@ -136,6 +141,9 @@ class GameStore {
                          const std::optional<std::string>& name);
   std::int64_t newMatch(std::int64_t p1, std::int64_t p2, bool random);
   Reply connected(Call& c, std::int64_t id);
+  // The caller's keys: 401, 822, or nothing with `c.me` set.
+  std::optional<Reply> checkKeys(Call& c);
+  std::optional<Reply> versionCheck(const Request& req) const;
   Reply turnCheck(const MatchRow& m, std::int64_t player, std::optional<RoundRow>& round);
   void endRound(const MatchRow& m, const RoundRow& r);
   Json roundJson(const RoundRow& r);
@@ -147,7 +155,8 @@ class GameStore {
   std::string secret_;
   std::int64_t botId_ = 0;
   std::vector<SocialUser> socialUsers_;
-  // The hunted words of the matches met lately, by match; read and filled inside transactions.
+  // The hunted words of the matches met lately, by match; reads and the writer share it.
+  std::mutex wordsMutex_;
   std::map<std::int64_t, std::vector<std::vector<HuntedWord>>> wordsCache_;
 };
 

@@ -53,22 +53,29 @@ std::int64_t GameStore::newMatch(std::int64_t p1, std::int64_t p2, bool random) 
 
 std::vector<HuntedWord> GameStore::matchWords(std::int64_t match, int round) {
   if (round < 0 || round >= roundsPerMatch) return {};
-  auto cached = wordsCache_.find(match);
-  if (cached == wordsCache_.end()) {
-    auto m = matchRow(match);
-    if (!m) return {};
-    std::vector<std::vector<HuntedWord>> rounds;
-    for (const auto& list : Json::parse(m->words)) {
-      rounds.emplace_back();
-      for (const auto& w : list)
-        rounds.back().push_back(
-            {w.at("word").get<std::string>(), w.at("hint").get<std::string>(), w.at("yellow").get<int>()});
-    }
-    if (wordsCache_.size() > 10000) wordsCache_.clear();
-    cached = wordsCache_.emplace(match, std::move(rounds)).first;
+  auto pick = [&](const std::vector<std::vector<HuntedWord>>& rounds) {
+    return static_cast<std::size_t>(round) < rounds.size() ? rounds[static_cast<std::size_t>(round)]
+                                                           : std::vector<HuntedWord>{};
+  };
+  {
+    std::lock_guard lock(wordsMutex_);
+    if (auto cached = wordsCache_.find(match); cached != wordsCache_.end()) return pick(cached->second);
   }
-  if (static_cast<std::size_t>(round) >= cached->second.size()) return {};
-  return cached->second[static_cast<std::size_t>(round)];
+  // A match's words never change: whoever reads them first fills the cache.
+  auto m = matchRow(match);
+  if (!m) return {};
+  std::vector<std::vector<HuntedWord>> rounds;
+  for (const auto& list : Json::parse(m->words)) {
+    rounds.emplace_back();
+    for (const auto& w : list)
+      rounds.back().push_back(
+          {w.at("word").get<std::string>(), w.at("hint").get<std::string>(), w.at("yellow").get<int>()});
+  }
+  std::vector<HuntedWord> out = pick(rounds);
+  std::lock_guard lock(wordsMutex_);
+  if (wordsCache_.size() > 10000) wordsCache_.clear();
+  wordsCache_.emplace(match, std::move(rounds));
+  return out;
 }
 
 Json scoringChart() {
@@ -141,6 +148,9 @@ Reply GameStore::requestRandom(Call& c) {
 }
 
 int GameStore::botJoins() {
+  // Most looks find no one waiting long enough: they stay off the writer.
+  if (!db_->read([&] { return db_->one("SELECT 1 FROM randoms WHERE since<=? LIMIT 1", {now() - options_.botJoinMs}); }))
+    return 0;
   return db_->transaction([&] {
     auto due = db_->query("SELECT id, player FROM randoms WHERE since<=? ORDER BY id", {now() - options_.botJoinMs});
     for (const auto& r : due) {
@@ -187,9 +197,13 @@ Reply GameStore::actives(Call& c, std::int64_t playerId) {
   for (const auto& r : db_->query("SELECT id FROM matches WHERE (p1=? OR p2=?) AND round<? AND forfeit=0 ORDER BY id",
                                   {c.me, c.me, roundsPerMatch}))
     games.push_back(matchJson(r.integer(0), c.me));
-  // The lobby has announced the new random opponents now.
-  db_->run("UPDATE matches SET popup1=0 WHERE p1=? AND popup1=1", {c.me});
-  db_->run("UPDATE matches SET popup2=0 WHERE p2=? AND popup2=1", {c.me});
+  // The lobby has announced the new random opponents now: a write, only when there are any
+  // (this runs on a reading connection, so the write is a transaction of its own).
+  if (db_->one("SELECT 1 FROM matches WHERE (p1=? AND popup1=1) OR (p2=? AND popup2=1) LIMIT 1", {c.me, c.me}))
+    db_->transaction([&] {
+      db_->run("UPDATE matches SET popup1=0 WHERE p1=? AND popup1=1", {c.me});
+      db_->run("UPDATE matches SET popup2=0 WHERE p2=? AND popup2=1", {c.me});
+    });
   Json pending = Json::array();
   for (const auto& r : db_->query("SELECT id FROM randoms WHERE player=? ORDER BY id", {c.me}))
     pending.push_back(r.integer(0));

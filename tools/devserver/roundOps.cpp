@@ -306,7 +306,7 @@ Reply GameStore::powerUpHistory(Call& c, std::int64_t matchId, int round) {
 }
 
 std::vector<std::int64_t> GameStore::botTurnsDue() {
-  return db_->transaction([&] {
+  return db_->read([&] {
     std::vector<std::int64_t> out;
     for (const auto& r : db_->query("SELECT id FROM matches WHERE next=? AND round<? AND forfeit=0 AND turnsince<=?"
                                     " ORDER BY id",

@@ -32,22 +32,22 @@ void addGameRoutes(Routes& r) {
   r.authenticated("1711", "POST", "/rest/game/random", [&s](GameStore::Call& c) { return s.requestRandom(c); });
   r.authenticated("1712", "POST", "/rest/game/facebookcreate",
                   [&s](GameStore::Call& c) { return s.createSocialMatch(c, c.req.param("friendfacebookid")); });
-  r.authenticated("1714", "GET", "/rest/game/actives/([0-9]+)", [&s](GameStore::Call& c) {
+  r.reading("1714", "GET", "/rest/game/actives/([0-9]+)", [&s](GameStore::Call& c) {
     auto p = capturedId(c.req, 1);
     return p ? s.actives(c, *p) : Reply::error(403, "only your own games");
   });
-  r.authenticated("1717", "GET", "/rest/game/completed/([0-9]+)", [&s](GameStore::Call& c) {
+  r.reading("1717", "GET", "/rest/game/completed/([0-9]+)", [&s](GameStore::Call& c) {
     auto p = capturedId(c.req, 1);
     return p ? s.completed(c, *p) : Reply::error(403, "only your own games");
   });
-  r.authenticated("1715", "POST", "/rest/game/qvlist/facebook", [&s](GameStore::Call& c) { return s.playingFriends(c); });
-  r.authenticated("1716", "GET", "/rest/game/turns/([0-9]+)/([0-9]+)",
+  r.reading("1715", "POST", "/rest/game/qvlist/facebook", [&s](GameStore::Call& c) { return s.playingFriends(c); });
+  r.reading("1716", "GET", "/rest/game/turns/([0-9]+)/([0-9]+)",
                   onMatchAndPlayer([&s](GameStore::Call& c, std::int64_t g, std::int64_t p) { return s.rounds(c, g, p); }));
   r.authenticated("1719", "POST", "/rest/game/attempts/save/([0-9]+)/([0-9]+)",
                   onMatchAndPlayer([&s](GameStore::Call& c, std::int64_t g, std::int64_t p) {
                     return s.saveAttempt(c, g, p);
                   }));
-  r.authenticated("1718", "GET", "/rest/game/attempts/([0-9]+)/([0-9]+)",
+  r.reading("1718", "GET", "/rest/game/attempts/([0-9]+)/([0-9]+)",
                   onMatchAndPlayer([&s](GameStore::Call& c, std::int64_t g, std::int64_t p) {
                     return s.attempts(c, g, p);
                   }));
@@ -63,15 +63,15 @@ void addGameRoutes(Routes& r) {
                   onMatch([&s](GameStore::Call& c, std::int64_t g) { return s.powerUp(c, g, 2); }));
   r.authenticated("1725", "POST", "/rest/game/powerups/clue/([0-9]+)",
                   onMatch([&s](GameStore::Call& c, std::int64_t g) { return s.powerUp(c, g, 0); }));
-  r.authenticated("1726", "GET", "/rest/game/powerups/history/([0-9]+)/([0-9]+)",
+  r.reading("1726", "GET", "/rest/game/powerups/history/([0-9]+)/([0-9]+)",
                   onMatch([&s](GameStore::Call& c, std::int64_t g) {
                     auto round = parseIndex(c.req.matches.at(2));
                     return round ? s.powerUpHistory(c, g, *round) : Reply::error(404, "no such round");
                   }));
-  r.authenticated("1729", "GET", "/rest/game/profile", [&s](GameStore::Call& c) { return Reply::ok(s.playerJson(c.me)); });
+  r.reading("1729", "GET", "/rest/game/profile", [&s](GameStore::Call& c) { return Reply::ok(s.playerJson(c.me)); });
   r.authenticated("1734", "POST", "/rest/game/nudge/([0-9]+)",
                   onMatch([&s](GameStore::Call& c, std::int64_t g) { return s.nudge(c, g); }));
-  r.authenticated("1713", "GET", "/rest/game/([0-9]+)",
+  r.reading("1713", "GET", "/rest/game/([0-9]+)",
                   onMatch([&s](GameStore::Call& c, std::int64_t g) { return s.game(c, g); }));
 }
 

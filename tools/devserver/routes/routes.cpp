@@ -54,6 +54,12 @@ void Routes::authenticated(const std::string& type, const std::string& method, c
   });
 }
 
+void Routes::reading(const std::string& type, const std::string& method, const std::string& pattern,
+                     GameStore::Op op) {
+  plain(type, method, pattern,
+        [this, op](const Request& req, Response& out) { store.reading(withFormBody(req), op).to(out); });
+}
+
 void Routes::open(const std::string& type, const std::string& method, const std::string& pattern, GameStore::Op op) {
   plain(type, method, pattern,
         [this, op](const Request& req, Response& out) { store.open(withFormBody(req), op).to(out); });

@@ -26,6 +26,8 @@ class Routes {
   // one transaction with the caller in `Call::me`.
   void authenticated(const std::string& type, const std::string& method, const std::string& pattern,
                      GameStore::Op op);
+  // The same for an operation that only reads (it runs beside the writer).
+  void reading(const std::string& type, const std::string& method, const std::string& pattern, GameStore::Op op);
   // A call without keys (the connect): only the client version is checked.
   void open(const std::string& type, const std::string& method, const std::string& pattern, GameStore::Op op);
   // Anything else: static files, redirects, the SDK stand-ins' endpoints.

@@ -64,6 +64,7 @@ class FacebookManager;
 class FacebookImageCache;
 class GuestSocialInterface;
 class Store;
+class Discovery;
 namespace data {
 class PlayerDataModule;
 class MatchDataModule;
@@ -193,6 +194,7 @@ class App {
   FacebookImageCache& facebookImageCache();
   GuestSocialInterface& guestSocialInterface();
   Store& store();
+  Discovery& discovery();
 
   // The module of type M, made on first use.
   template <class M>

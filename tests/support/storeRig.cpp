@@ -24,7 +24,8 @@ StoreRig::StoreRig(Options o) {
   server_->start();
   TestApp::Options ao;
   ao.profile.platform = o.android ? "android" : "ios";
-  ao.profile.info = {{"PurchaseType", o.edition}};
+  ao.profile.info = o.info;
+  ao.profile.info["PurchaseType"] = o.edition;
   ao.serverHost = "127.0.0.1:" + std::to_string(server_->http().port());
   ao.caFile = server_->http().caFile();
   if (!o.withSdk) ao.makePlatformSdk = [](engine::Runtime&) { return std::unique_ptr<sdk::PlatformSdk>(); };

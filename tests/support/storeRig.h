@@ -18,6 +18,7 @@ class StoreRig {
     std::string edition = "free";
     bool withSdk = true;
     bool connect = true;  // log in as a guest
+    engine::Json info = engine::Json::object();  // more info values of the device profile
   };
   StoreRig() : StoreRig(Options{}) {}
   explicit StoreRig(Options o);

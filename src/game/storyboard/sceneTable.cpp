@@ -16,6 +16,7 @@
 #include "scenes/noSpace.h"
 #include "scenes/previewer.h"
 #include "scenes/roundResults.h"
+#include "scenes/store.h"
 #include "scenes/sceneTest.h"
 #include "scenes/settings.h"
 #include "scenes/summary.h"
@@ -43,6 +44,7 @@ const std::map<std::string, SceneFactory>& sceneTable() {
       {"scenes.roundResults", [](App& a) { return std::make_shared<RoundResultsScene>(a); }},
       {"scenes.sceneTest", [](App& a) { return std::make_shared<SceneTestScene>(a); }},
       {"scenes.settings", [](App& a) { return std::make_shared<SettingsScene>(a); }},
+      {"scenes.store", [](App& a) { return std::make_shared<StoreScene>(a); }},
       {"scenes.summary", [](App& a) { return std::make_shared<SummaryScene>(a); }},
       {"scenes.tutorial", [](App& a) { return std::make_shared<TutorialScene>(a); }},
   };

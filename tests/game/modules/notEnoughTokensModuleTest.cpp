@@ -83,12 +83,12 @@ class NotEnoughTokensWithoutStore : public NotEnoughTokens {
   NotEnoughTokensWithoutStore() : NotEnoughTokens({}) {}
 };
 
-TEST_F(NotEnoughTokensWithoutStore, GetMoreToAStoreNotBuiltYetIsIgnored) {
+TEST_F(NotEnoughTokensWithoutStore, GetMoreOpensTheStoreOfTheSceneTable) {
   popup->show();
   tapButton("inst_buttonGetMore");
   r.t.runFor(600);
   EXPECT_FALSE(popup->isVisible());
-  EXPECT_EQ(r.t.app().storyboard().getCurrentSceneName(), "");
+  EXPECT_EQ(r.t.app().storyboard().getCurrentSceneName(), "scenes.store");
   EXPECT_FALSE(r.t.app().storyboard().isInputLocked());
 }
 

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "data/playerData.h"
+#include "lang/hal.h"
+#include "scenes/store.h"
+#include "sdk/platformSdk.h"
+#include "startup/settings.h"
+#include "store/store.h"
+#include "storyboard/storyboard.h"
+#include "support/storeRig.h"
+#include "plugins/tovaWrapper.h"
+
+namespace {
+
+using engine::Json;
+using game::StoreRow;
+using testing_support::StoreRig;
+
+struct StoreScreenFixture {
+  explicit StoreScreenFixture(StoreRig::Options o = {}) : rig(o) {
+    auto& board = rig.app().storyboard();
+    for (const char* s : {"scenes.summary", "scenes.game"})
+      board.registerScene(s, [](game::App&) { return game::Storyboard::newScene(); });
+  }
+  game::App& app() { return rig.app(); }
+  void go(const std::string& scene) {
+    game::SceneChangeOptions o;
+    o.effect = "instant";
+    app().storyboard().gotoScene(scene, o);
+    rig.t().runFor(100);
+  }
+  // Enters the store from `from` and waits for its rows.
+  void enter(const std::string& from = "scenes.mainMenu", bool waitRows = true) {
+    go(from);
+    app().storyboard().gotoScene("scenes.store", {});
+    rig.t().runFor(600);
+    if (waitRows)
+      rig.pump([&] {
+        rig.t().nextFrame();
+        return screen() && !scroller().rows().empty();
+      });
+  }
+  std::shared_ptr<game::StoreScreen> screen() {
+    auto s = std::dynamic_pointer_cast<game::StoreScene>(app().storyboard().getScene("scenes.store"));
+    return s ? s->screen() : nullptr;
+  }
+  game::StoreScroller& scroller() { return *screen()->scroller(); }
+  const std::string& scene() { return app().storyboard().getCurrentSceneName(); }
+  std::string alert() {
+    auto a = app().rt().native().currentAlert();
+    return a ? a->message : "";
+  }
+  std::string text(const char* key) { return app().hal().text(key); }
+  // Taps the middle of row `index`, scrolling it into view first.
+  void tapRow(std::size_t index) {
+    auto tv = scroller().tableView();
+    auto row = tv->getRow(index);
+    ASSERT_TRUE(row);
+    tv->scrollToY(std::max(0.0, row->top() - 60));
+    rig.t().nextFrame();
+    ASSERT_TRUE(row->view()) << "row " << index << " is drawn";
+    auto b = row->view()->contentBounds();
+    rig.t().engine().tap(b.xMax - 40, (b.yMin + b.yMax) / 2);
+    rig.t().nextFrame();
+  }
+  std::size_t rowOf(const std::string& sellId) {
+    const auto& rows = scroller().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].kind == StoreRow::Kind::item && rows[i].product.sellID == sellId) return i;
+    return 0;
+  }
+  void waitAlert(const std::string& message) {
+    rig.pump([&] {
+      rig.t().nextFrame();
+      return alert() == message;
+    });
+  }
+  StoreRig rig;
+};
+
+TEST(StoreScreen, ListsTheDoublesStoreWithARestoreSectionAndGoesBackWhereItCameFrom) {
+  StoreScreenFixture f;
+  f.enter();
+  ASSERT_EQ(f.scene(), "scenes.store");
+  std::string kinds;
+  for (const auto& r : f.scroller().rows())
+    kinds += r.kind == StoreRow::Kind::item ? (r.style == StoreRow::Style::consumable ? 'c' : 's')
+             : r.kind == StoreRow::Kind::header ? 'h' : r.kind == StoreRow::Kind::restore ? 'r'
+             : r.kind == StoreRow::Kind::footer ? 'f' : 'b';
+  EXPECT_EQ(kinds, "bhrfhcccfhssfhsf");
+  EXPECT_FALSE(f.scroller().loadingText()->isVisible);
+  EXPECT_EQ(f.screen()->title()->text(), f.text("Store_Title"));
+  // Cancel goes back to the scene the store came from; so does the back key.
+  for (const char* from : {"scenes.mainMenu", "scenes.summary", "scenes.game"}) {
+    f.enter(from);
+    auto cancel = f.screen()->layout()->button("inst_buttonCancel");
+    ASSERT_TRUE(cancel);
+    auto b = cancel->contentBounds();
+    f.rig.t().engine().tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    f.rig.t().runFor(700);
+    EXPECT_EQ(f.scene(), from) << "cancel";
+    f.enter(from);
+    EXPECT_TRUE(f.rig.t().engine().pressKey("back"));
+    f.rig.t().runFor(700);
+    EXPECT_EQ(f.scene(), from) << "back";
+  }
+}
+
+TEST(StoreScreen, APurchaseFromARowThenTheGuestPrompt) {
+  StoreScreenFixture f;
+  f.enter();
+  auto* sdk = f.app().tovaWrapper().sdk();
+  std::size_t row = f.rowOf("com.tindral.tokens.small");
+  ASSERT_NE(row, 0u);
+  f.tapRow(row);
+  f.tapRow(row);  // a second tap while the first purchase runs buys nothing more
+  f.rig.t().nextFrame();
+  ASSERT_TRUE(sdk->purchaseAlert());
+  EXPECT_TRUE(f.scroller().busy());
+  f.rig.clickAlert(2);
+  f.waitAlert(f.text("Transaction_Completed_Message"));
+  ASSERT_EQ(f.alert(), f.text("Transaction_Completed_Message"));
+  EXPECT_FALSE(f.scroller().busy());
+  EXPECT_EQ(f.rig.server().http().requestsTo("/tova/store/purchase").size(), 1u);
+  EXPECT_FALSE(f.scroller().prompt()->isVisible());
+  f.rig.clickAlert(1);
+  EXPECT_TRUE(f.scroller().prompt()->isVisible()) << "a guest is asked to keep the purchase";
+  // The back key hides the prompt first, then leaves.
+  f.rig.t().engine().pressKey("back");
+  f.rig.t().runFor(100);
+  EXPECT_FALSE(f.scroller().prompt()->isVisible());
+  EXPECT_EQ(f.scene(), "scenes.store");
+  // A cancelled purchase: the error names the product.
+  f.tapRow(f.rowOf("com.tindral.tokens.large"));
+  f.rig.t().nextFrame();
+  f.rig.clickAlert(1);
+  f.waitAlert(f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
+  EXPECT_EQ(f.alert(), f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
+}
+
+TEST(StoreScreen, RestoresGiveOneAlertPerResult) {
+  StoreScreenFixture f;
+  f.enter();
+  // Nothing to restore: one success alert.
+  f.scroller().restore();
+  f.waitAlert(f.text("Store_Restore_Message_Success"));
+  EXPECT_EQ(f.alert(), f.text("Store_Restore_Message_Success"));
+  f.rig.clickAlert(1);
+  // Two non-consumables bought, then restored: two results, each alert replacing the last.
+  for (const char* id : {"com.tindral.economy1", "com.tindral.adremoval.sale"}) {
+    f.scroller().buy(*f.app().store().getItem(id));
+    f.rig.t().nextFrame();
+    f.rig.t().nextFrame();
+    f.rig.clickAlert(2);
+    f.waitAlert(f.text("Transaction_Completed_Message"));
+    f.rig.clickAlert(1);
+  }
+  int alerts = 0;
+  std::string last;
+  f.scroller().restore();
+  f.rig.pump([&] {
+    f.rig.t().nextFrame();
+    auto a = f.app().rt().native().currentAlert();
+    if (a && a->message == f.text("Store_Restore_Message_Success") && std::to_string(a->id) != last) {
+      last = std::to_string(a->id);
+      ++alerts;
+    }
+    return alerts == 2;
+  });
+  EXPECT_EQ(alerts, 2);
+  EXPECT_EQ(f.app().rt().native().openAlerts().size(), 1u);
+}
+
+TEST(StoreScreen, WithoutProductsTheNoStoreAlertShowsOnlyInTheStore) {
+  StoreRig::Options o;
+  o.withSdk = false;
+  {
+    StoreScreenFixture f(o);
+    f.enter("scenes.mainMenu", false);
+    f.rig.pump([&] {
+      f.rig.t().nextFrame();
+      return !f.alert().empty();
+    });
+    EXPECT_EQ(f.alert(), f.text("PopUp_NoStore_Message"));
+    f.rig.clickAlert(1);
+    f.rig.t().runFor(700);
+    EXPECT_EQ(f.scene(), "scenes.mainMenu");
+  }
+  {
+    StoreScreenFixture f(o);
+    f.rig.server().setFault("/content/store/*", devserver::Fault::delay(400));
+    f.enter("scenes.mainMenu", false);
+    // The dots count up while the file is on its way.
+    auto dots = [&] {
+      std::string t = f.scroller().loadingText()->text();
+      return t.size() - t.find_last_not_of('.') - 1;
+    };
+    EXPECT_TRUE(f.scroller().loadingText()->isVisible);
+    std::size_t first = dots();
+    f.rig.t().runFor(500);
+    EXPECT_EQ(dots(), first % 3 + 1);
+    f.go("scenes.mainMenu");
+    f.rig.settle();
+    EXPECT_EQ(f.alert(), "") << "the player left before the answer";
+  }
+}
+
+}  // namespace

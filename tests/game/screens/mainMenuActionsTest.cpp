@@ -285,8 +285,7 @@ TEST(LobbyActions, FriendButtonForAPlayerGoesToTheFriendsScene) {
   f.list().friendGame();
   f.app.runFor(600);
   EXPECT_FALSE(f.list().connectPrompt() && f.list().connectPrompt()->isVisible());
-  // No friends scene yet: the change is logged and ignored.
-  EXPECT_EQ(f.current(), "scenes.mainMenu");
+  EXPECT_EQ(f.current(), "scenes.friendsScene");
   EXPECT_NE(std::find(f.tapi.events.begin(), f.tapi.events.end(), "onFunnelProgression 10"), f.tapi.events.end());
 }
 

@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "lang/hal.h"
 #include "data/dictionarySingleton.h"
+#include "discovery/discovery.h"
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
 #include "network/connectivityMonitor.h"
@@ -114,6 +115,8 @@ void App::startOnlineServices() {
   onlineLinks().setFacebook(&facebookManager());
   ScreenLinks::Links screens = screenLinks().links();
   if (!screens.social) screens.social = &facebookManager().socialInterface();
+  // The cross-promotion strip: the lobby's icons, and the logout that clears them.
+  if (!screens.discovery) screens.discovery = &discovery().stripInterface();
   screenLinks().link(screens);
   if (opts_.serverHost.empty() && !opts_.linkOnline) return;
   linkOnlineServices();

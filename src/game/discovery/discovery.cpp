@@ -13,6 +13,7 @@
 #include "startup/utils.h"
 #include "store/store.h"
 #include "store/storeInfo.h"
+#include "storyboard/sceneTable.h"
 #include "storyboard/storyboard.h"
 
 namespace game {
@@ -84,6 +85,7 @@ bool Discovery::isValidElement(const engine::Json& item, std::string* why) const
   }
   if (auto* v = field(item, "SceneName")) {
     if (!app_.storyboard().hasScene(v->get<std::string>())) return fail("SceneName is no scene of the game");
+    if (isDeveloperScene(v->get<std::string>())) return fail("SceneName is a developer scene");
   }
   return true;
 }
@@ -268,7 +270,10 @@ bool Discovery::promptAndOpenUrl(const engine::Json& item) {
 
 bool Discovery::gotoItemScene(const engine::Json& item) {
   const engine::Json* scene = field(item, "SceneName");
-  if (!scene || !scene->is_string() || !app_.storyboard().hasScene(scene->get<std::string>())) return true;
+  // A name from outside reaches only the game's own scenes, never a developer one.
+  if (!scene || !scene->is_string() || !app_.storyboard().hasScene(scene->get<std::string>()) ||
+      isDeveloperScene(scene->get<std::string>()))
+    return true;
   SceneParams params;
   params.exitSceneCmd = app_.utils().gotoScene("scenes.mainMenu");
   SceneOptions o;

@@ -8,6 +8,7 @@
 
 #include "engine/displayObject.h"
 #include "engine/json.h"
+#include "network/discoveryStripInterface.h"
 #include "network/onlineLinks.h"
 
 namespace game {
@@ -58,8 +59,25 @@ class Discovery : public DiscoveryInterface {
   // scene); `why` gets the reason when not.
   bool isValidElement(const engine::Json& item, std::string* why = nullptr) const;
   void build(const engine::Json& file);
+  // The strip as the lobby sees it.
+  DiscoveryStripInterface& stripInterface() { return stripSide_; }
 
  private:
+  class StripSide : public DiscoveryStripInterface {
+   public:
+    explicit StripSide(Discovery& d) : d_(d) {}
+    void getDiscovery(Command cb) override;
+    std::optional<std::vector<DiscoveryEntry>> getIconInfo() const override;
+    int getMaxIcons() const override { return kMaxIcons; }
+    std::string getName(const engine::Json& item) const override { return d_.getName(item); }
+    engine::DisplayObjectPtr getImage(const std::string& fileName) override { return d_.getImage(fileName); }
+    bool canLaunchApp(const engine::Json& appUrl) const override { return d_.canLaunchApp(appUrl); }
+    void clear() override { d_.clear(); }
+
+   private:
+    Discovery& d_;
+  };
+
   std::optional<std::string> getPurchasableSellId(const engine::Json& item) const;
   bool used(const engine::Json& item);
   void markUsed(const engine::Json& item);
@@ -69,6 +87,7 @@ class Discovery : public DiscoveryInterface {
   std::optional<std::vector<IconInfo>> strip_;
   std::set<std::string> completed_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  StripSide stripSide_{*this};
 };
 
 }  // namespace game

@@ -101,6 +101,7 @@ TEST(Discovery, ElementsOfTheWrongShapeAreLeftOutAndReported) {
     Json element;
   } cases[] = {
       {"an unknown scene", element({{"SceneName", "scenes.nowhere"}})},
+      {"a developer scene", element({{"SceneName", "scenes.diagnostics"}})},
       {"a file: address", element({{"Url", "file:///etc/passwd"}})},
       {"a javascript: address", element({{"Url", "javascript:alert(1)"}})},
       {"a numeric Url", element({{"Url", 5}})},

@@ -147,27 +147,29 @@ TEST(StoreScreen, RestoresGiveOneAlertPerResult) {
   EXPECT_EQ(f.alert(), f.text("Store_Restore_Message_Success"));
   f.rig.clickAlert(1);
   // Two non-consumables bought, then restored: two results, each alert replacing the last.
+  int base = 0;
   for (const char* id : {"com.tindral.economy1", "com.tindral.adremoval.sale"}) {
     f.scroller().buy(*f.app().store().getItem(id));
     f.rig.t().nextFrame();
     f.rig.t().nextFrame();
     f.rig.clickAlert(2);
     f.waitAlert(f.text("Transaction_Completed_Message"));
+    base = f.app().rt().native().currentAlert()->id;
     f.rig.clickAlert(1);
   }
-  int alerts = 0;
-  std::string last;
+  // Alert ids count every alert shown; both results may land in one frame, so the count is
+  // read from the ids rather than from what each frame shows.
   f.scroller().restore();
   f.rig.pump([&] {
     f.rig.t().nextFrame();
     auto a = f.app().rt().native().currentAlert();
-    if (a && a->message == f.text("Store_Restore_Message_Success") && std::to_string(a->id) != last) {
-      last = std::to_string(a->id);
-      ++alerts;
-    }
-    return alerts == 2;
+    return a && a->message == f.text("Store_Restore_Message_Success") && a->id - base >= 2;
   });
-  EXPECT_EQ(alerts, 2);
+  f.rig.settle();
+  auto a = f.app().rt().native().currentAlert();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->message, f.text("Store_Restore_Message_Success"));
+  EXPECT_EQ(a->id - base, 2) << "one alert per restored purchase";
   EXPECT_EQ(f.app().rt().native().openAlerts().size(), 1u);
 }
 

@@ -1,10 +1,34 @@
 #include "engine/overlays/pageLayout.h"
 
+#include <unordered_map>
+
 #include "engine/fontService.h"
 
 namespace engine {
 
 namespace {
+// A page repeats its words: each word, font and size is measured once per layout.
+class Measurer {
+ public:
+  explicit Measurer(FontService& fonts) : fonts_(fonts) {}
+  double operator()(const std::string& text, const std::string& font, double size) {
+    std::string key = font;
+    key += '\0';
+    key += std::to_string(size);
+    key += '\0';
+    key += text;
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    double w = fonts_.measure(text, font, size);
+    cache_.emplace(std::move(key), w);
+    return w;
+  }
+
+ private:
+  FontService& fonts_;
+  std::unordered_map<std::string, double> cache_;
+};
+
 struct Word {
   std::string text;
   std::string href;
@@ -38,6 +62,7 @@ std::vector<Word> words(const HtmlBlock& b) {
 PageLayout layoutPage(const HtmlPage& page, FontService& fonts, const std::string& regular,
                       const std::string& bold, double size, double width) {
   PageLayout out;
+  Measurer measure(fonts);
   double y = 0;
   for (const auto& block : page.blocks) {
     double s = block.heading ? size * (block.heading <= 2 ? 1.4 : 1.15) : size;
@@ -51,12 +76,12 @@ PageLayout layoutPage(const HtmlPage& page, FontService& fonts, const std::strin
     double indent = block.listItem ? s : 0;
     PageLine line{y, s, {}};
     double x = indent;
-    if (block.listItem) line.pieces.push_back({"\xE2\x80\xA2", "", false, 0, fonts.measure("\xE2\x80\xA2", regular, s)});
+    if (block.listItem) line.pieces.push_back({"\xE2\x80\xA2", "", false, 0, measure("\xE2\x80\xA2", regular, s)});
     for (const auto& w : ws) {
       bool b = allBold || w.bold;
       const std::string& font = b ? bold : regular;
-      double ww = fonts.measure(w.text, font, s);
-      double sp = w.spaceBefore && x > indent ? fonts.measure(" ", font, s) : 0;
+      double ww = measure(w.text, font, s);
+      double sp = w.spaceBefore && x > indent ? measure(" ", font, s) : 0;
       if (x > indent && x + sp + ww > width) {
         out.lines.push_back(std::move(line));
         y += lh;
@@ -68,9 +93,11 @@ PageLayout layoutPage(const HtmlPage& page, FontService& fonts, const std::strin
       if (!line.pieces.empty() && line.pieces.back().href == w.href && line.pieces.back().bold == b &&
           line.pieces.back().x + line.pieces.back().width + 0.01 >= x) {
         auto& p = line.pieces.back();
+        // The piece grows by the space and the word as measured alone: measuring the whole
+        // piece again would make a line cost the square of its words.
         p.text += (sp > 0 ? " " : "") + w.text;
-        p.width = fonts.measure(p.text, font, s);
-        x = p.x + p.width;
+        x += sp + ww;
+        p.width = x - p.x;
       } else {
         line.pieces.push_back({w.text, w.href, b, x + sp, ww});
         x += sp + ww;

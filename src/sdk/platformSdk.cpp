@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/net/httpClient.h"
+#include "engine/net/percentEncode.h"
 
 namespace sdk {
 
@@ -376,20 +377,6 @@ std::string hexReceipt(const std::string& bytes) {
   return out + ">";
 }
 
-std::string formEscape(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 std::string priceText(const engine::Json& p) {
   auto it = p.find("price");
   if (it == p.end() || !it->is_number()) return "";
@@ -439,7 +426,7 @@ int PlatformSdk::getStoreItems() {
   if (auto it = profile.info.find("PurchaseType"); it != profile.info.end() && it->is_string())
     edition = it->get<std::string>();
   std::string path = std::string("tova/store/products?platform=") + (profile.isAndroid() ? "android" : "ios") +
-                     "&edition=" + formEscape(edition);
+                     "&edition=" + engine::percentEncode(edition);
   get(path, [this, rid](bool ok, int, const std::string& body) {
     const auto& id = ids();
     engine::Json list = engine::Json::parse(body, nullptr, false);
@@ -498,7 +485,7 @@ void PlatformSdk::confirmPurchase(int rid, const std::string& sellID) {
 }
 
 void PlatformSdk::buy(int rid, const std::string& sellID) {
-  post("tova/store/purchase", "sellid=" + formEscape(sellID), [this, rid](bool ok, int, const std::string& body) {
+  post("tova/store/purchase", "sellid=" + engine::percentEncode(sellID), [this, rid](bool ok, int, const std::string& body) {
     if (purchase_.requestId != rid) return;  // cancelled meanwhile
     engine::Json tx = engine::Json::parse(body, nullptr, false);
     if (!ok || !tx.is_object() || !textField(tx, "signedData")) return failPurchase(rid, kPurchaseFailed);

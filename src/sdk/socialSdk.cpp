@@ -4,6 +4,7 @@
 
 #include "engine/json.h"
 #include "engine/net/httpClient.h"
+#include "engine/net/percentEncode.h"
 
 namespace sdk {
 
@@ -47,19 +48,7 @@ std::string paramOf(const SocialSdk::Params& params, const std::string& key) {
 
 }  // namespace
 
-std::string formEscape(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string formEscape(const std::string& text) { return engine::percentEncode(text); }
 
 std::optional<std::string> queryValue(const std::string& url, const std::string& key) {
   std::size_t q = url.find('?');

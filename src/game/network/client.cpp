@@ -7,6 +7,7 @@
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "engine/keystore/protectedStore.h"
+#include "engine/net/percentEncode.h"
 #include "network/secretMasker.h"
 #include "startup/secretMask.h"
 #include "plugins/nativeWrapper.h"
@@ -22,13 +23,6 @@ Client& App::client() { return module<Client>(); }
 const Client::Methods Client::methods{};
 
 namespace {
-
-// The unreserved characters stay; everything else is %XX, so no value can add, cut or
-// change a parameter.
-bool unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.' || c == '~';
-}
 
 std::string scalarText(const engine::Json& v) {
   if (v.is_string()) return v.get<std::string>();
@@ -52,21 +46,7 @@ Client::Client(App& app) : app_(app), store_(std::make_unique<engine::ProtectedS
 
 Client::~Client() = default;
 
-std::string Client::escape(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (unreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string Client::escape(const std::string& text) { return engine::percentEncode(text); }
 
 std::string Client::toServerFormat(const engine::Json& map) {
   if (!map.is_object()) throw std::invalid_argument("Client.toServerFormat cannot convert this type.");

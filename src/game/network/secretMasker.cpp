@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app.h"
+#include "engine/net/percentEncode.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -22,20 +23,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-std::string percentEncode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 void replaceAll(std::string& text, const std::string& what) {
@@ -105,7 +92,7 @@ std::string SecretMasker::mask(std::string_view text) const {
   std::string out = maskKeyed(text);
   for (auto& s : secrets_) {
     replaceAll(out, s);
-    std::string enc = percentEncode(s);
+    std::string enc = engine::percentEncode(s);
     if (enc != s) replaceAll(out, enc);
   }
   return out;

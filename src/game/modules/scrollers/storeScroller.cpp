@@ -79,6 +79,41 @@ struct Look {
   }
 };
 
+// The hit area of a pressable row: the pressed look while held, `onRelease` at the release,
+// and a drag off the row hands the touch to the list, which scrolls.
+void addPressArea(StoreScroller& owner, engine::TableRenderEvent& e, const std::shared_ptr<Look>& look, double height,
+                  std::function<void(StoreScroller&)> onRelease) {
+  auto area = app().utils().createTemplateButton(kRowLeft, 0, kRowWidth, height);
+  e.view->insert(area);
+  std::weak_ptr<BaseModule> weak = owner.weak_from_this();
+  std::weak_ptr<engine::ButtonWidget> weakArea = area;
+  area->onEvent = [weak, look, weakArea, onRelease = std::move(onRelease)](const engine::ButtonWidget::Event& ev) {
+    auto self = std::static_pointer_cast<StoreScroller>(weak.lock());
+    auto area = weakArea.lock();
+    if (!self || !area) return false;
+    if (ev.phase == "press") {
+      look->set(true);
+      return true;
+    }
+    if (ev.phase == "release") {
+      app().audio().play("Softkey");
+      look->set(false);
+      onRelease(*self);
+      return true;
+    }
+    if (ev.phase == "cancelled") {
+      look->set(false);
+      return true;
+    }
+    if (!Utils::withinBounds(ev.x, ev.y, area->contentBounds())) {
+      look->set(false);
+      if (self->tableView()) self->tableView()->takeFocus(ev);
+      return false;
+    }
+    return true;
+  };
+}
+
 }  // namespace
 
 std::shared_ptr<StoreScroller> StoreScroller::create(const Params& params) {
@@ -300,36 +335,8 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
   look->up = up;
   look->down = down;
   look->content = content;
-  auto area = a.utils().createTemplateButton(kRowLeft, 0, kRowWidth, std::min(h, 67.0));
-  e.view->insert(area);
-  std::weak_ptr<BaseModule> weak = weak_from_this();
-  std::weak_ptr<engine::ButtonWidget> weakArea = area;
   MtxProduct product = row.product;
-  area->onEvent = [weak, look, weakArea, product](const engine::ButtonWidget::Event& ev) {
-    auto self = std::static_pointer_cast<StoreScroller>(weak.lock());
-    auto area = weakArea.lock();
-    if (!self || !area) return false;
-    if (ev.phase == "press") {
-      look->set(true);
-      return true;
-    }
-    if (ev.phase == "release") {
-      app().audio().play("Softkey");
-      look->set(false);
-      self->buy(product);
-      return true;
-    }
-    if (ev.phase == "cancelled") {
-      look->set(false);
-      return true;
-    }
-    if (!Utils::withinBounds(ev.x, ev.y, area->contentBounds())) {
-      look->set(false);
-      if (self->_tableView) self->_tableView->takeFocus(ev);
-      return false;
-    }
-    return true;
-  };
+  addPressArea(*this, e, look, std::min(h, 67.0), [product](StoreScroller& self) { self.buy(product); });
 }
 
 void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
@@ -349,35 +356,7 @@ void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
   look->up = up;
   look->down = down;
   look->content = content;
-  auto area = a.utils().createTemplateButton(kRowLeft, 0, kRowWidth, std::min(h, 67.0));
-  e.view->insert(area);
-  std::weak_ptr<BaseModule> weak = weak_from_this();
-  std::weak_ptr<engine::ButtonWidget> weakArea = area;
-  area->onEvent = [weak, look, weakArea](const engine::ButtonWidget::Event& ev) {
-    auto self = std::static_pointer_cast<StoreScroller>(weak.lock());
-    auto area = weakArea.lock();
-    if (!self || !area) return false;
-    if (ev.phase == "press") {
-      look->set(true);
-      return true;
-    }
-    if (ev.phase == "release") {
-      app().audio().play("Softkey");
-      look->set(false);
-      self->restore();
-      return true;
-    }
-    if (ev.phase == "cancelled") {
-      look->set(false);
-      return true;
-    }
-    if (!Utils::withinBounds(ev.x, ev.y, area->contentBounds())) {
-      look->set(false);
-      if (self->_tableView) self->_tableView->takeFocus(ev);
-      return false;
-    }
-    return true;
-  };
+  addPressArea(*this, e, look, std::min(h, 67.0), [](StoreScroller& self) { self.restore(); });
 }
 
 // --- purchases

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "engine/net/httpClient.h"
 #include "network/activityIndicatorManager.h"
+#include "network/answerHandlers.h"
 #include "network/connectivityMonitor.h"
 #include "network/httpService.h"
 #include "network/networkErrorManager.h"
@@ -161,22 +162,15 @@ void RequestManager::startDownload(const std::string& url, const RequestPtr& req
                        [cb](const engine::net::HttpCompletion& c) { cb(toAnswer(c)); });
 }
 
+bool RequestManager::isSuccessStatus(int status) { return answers::isSuccessStatus(status); }
+
 bool RequestManager::isRetryableTransportText(const std::string& text) {
-  for (const char* t : {"timed out", "Could not connect to the server.", "The Internet connection appears to be offline",
-                        "A server with the specified hostname could not be found."})
-    if (text.find(t) != std::string::npos) return true;
-  return false;
+  return answers::isRetryableTransportText(text);
 }
 
 bool RequestManager::_shouldRetryOnError(const ServerAnswer& a) const {
-  if (a.isError && isRetryableTransportText(a.response)) return true;
-  if (!a.isError && (a.status == 825 || a.status == 500)) return true;
-  if (!a.isError && a.status == 200 && a.response.empty()) return true;
-  // While the network is down every failure is retried. A success is final: sending it again
-  // would apply it twice on the server (a saved attempt stored twice).
-  bool success = !a.isError && isSuccessStatus(a.status);
   auto& m = app_.connectivityMonitor();
-  return !success && !m.isReachable() && !m.beforeFirstPoll();
+  return answers::isRetryable(a, m.isReachable(), m.beforeFirstPoll());
 }
 
 void RequestManager::onAnswer(const RequestPtr& r, const ServerAnswer& a) {

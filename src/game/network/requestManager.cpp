@@ -115,11 +115,14 @@ bool RequestManager::sequentialOnWire(const Request& except) const {
 void RequestManager::logSend(const std::map<std::string, std::string>& headers, const std::string& url,
                              const std::string& body) {
   auto& u = app_.utils();
-  std::string h;
-  for (auto& [k, v] : headers) h += k + ": " + v + "\n";
-  u.log("NETWORK", "Headers:\n", h, "URL: ", url, "\nBody: ", body, "\nPending: ", pendingCount_,
-        " next id: ", nextId_);
-  u.log("LOAD_TEST", localTimeText(app_.rt().wallSeconds()), " ", url);
+  // Lines nobody reads are not made: every send would copy its headers and body for nothing.
+  if (u.isLogging("NETWORK")) {
+    std::string h;
+    for (auto& [k, v] : headers) h += k + ": " + v + "\n";
+    u.log("NETWORK", "Headers:\n", h, "URL: ", url, "\nBody: ", body, "\nPending: ", pendingCount_,
+          " next id: ", nextId_);
+  }
+  if (u.isLogging("LOAD_TEST")) u.log("LOAD_TEST", localTimeText(app_.rt().wallSeconds()), " ", url);
 }
 
 void RequestManager::sendRequest(const std::map<std::string, std::string>& headers, const std::string& url,

@@ -52,7 +52,8 @@ AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
                            std::function<void(const engine::Json&)> merge) {
   RequestInfo info = infoOf(type, msg);
   return [this, info, cb = std::move(cb), merge = std::move(merge)](const ServerAnswer& a) {
-    app_.utils().log("JSON", a.response);
+    // A list answer runs to 150 KB: copied for the log only when the log takes it.
+    if (app_.utils().isLogging("JSON")) app_.utils().log("JSON", a.response);
     // The continuation runs outside the guard: its own faults are its own.
     if (handle(a, info, cb, merge) && cb.done) cb.done();
   };

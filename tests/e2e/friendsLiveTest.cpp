@@ -56,8 +56,9 @@ void openFriends(SocialHarness& h) {
   h.app().storyboard().gotoScene("scenes.friendsScene", o);
   ASSERT_TRUE(h.pump([&] {
     auto l = friendsList(h);
-    return l && !l->isBuilding() && !l->rows().empty();
+    return h.scene() == "scenes.friendsScene" && l && !l->isBuilding() && !l->rows().empty();
   }));
+  h.test().runFor(600);  // past the scene change
 }
 
 // Taps a friend's row and answers the confirmation with `button`.

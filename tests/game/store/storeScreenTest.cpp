@@ -241,6 +241,28 @@ TEST(StoreScreen, ADragOffARowBuysNothingAndScrollsTheList) {
   EXPECT_TRUE(f.rig.server().http().requestsTo("/tova/store/purchase").empty());
 }
 
+TEST(StoreScreen, EveryRowStaysOnTheScreenAndTheRestoreRowInItsHeight) {
+  StoreScreenFixture f;
+  f.enter();
+  auto tv = f.scroller().tableView();
+  const double width = f.app().rt().screen().contentWidth;
+  for (std::size_t i = 1; i < f.scroller().rows().size(); ++i) {
+    SCOPED_TRACE(i);
+    auto row = tv->getRow(i);
+    tv->scrollToY(std::max(0.0, std::min(tv->maxScrollY(), row->top() - 100)));
+    f.rig.t().nextFrame();
+    ASSERT_TRUE(row->view());
+    auto b = row->view()->contentBounds();
+    EXPECT_GE(b.xMin, 0) << "nothing cut at the left edge (a mirrored row included)";
+    EXPECT_LE(b.xMax, width);
+    if (f.scroller().rows()[i].kind == StoreRow::Kind::restore) {
+      const double top = row->view()->localToContent(0, 0).y;
+      EXPECT_GE(b.yMin, top - 1) << "the icon stays inside its row";
+      EXPECT_LE(b.yMax, top + row->height() + 4.5);
+    }
+  }
+}
+
 TEST(StoreScreen, RowIconsComeFromTheSheetOrOverTls) {
   StoreScreenFixture f;
   f.enter();
@@ -270,14 +292,14 @@ TEST(StoreScreen, RowIconsComeFromTheSheetOrOverTls) {
     ASSERT_NE(index, 0u);
     auto row = tv->getRow(index);
     ASSERT_TRUE(row && row->view());
-    const auto rowBounds = row->view()->contentBounds();
+    const double rowTop = row->view()->localToContent(0, 0).y;
     int icons = 0;
     for (std::size_t i = 0; i < row->view()->numChildren(); ++i) {
       auto b = row->view()->child(i)->contentBounds();
       if (std::abs(b.xMax - b.xMin - 50) > 0.5 || std::abs(b.yMax - b.yMin - 50) > 0.5) continue;
       ++icons;
       EXPECT_NEAR(b.xMin, 15, 0.5) << "at the left of the row";
-      EXPECT_NEAR((b.yMin + b.yMax) / 2 - rowBounds.yMin, 0.48 * row->height(), 1.0);
+      EXPECT_NEAR((b.yMin + b.yMax) / 2 - rowTop, 0.48 * row->height(), 0.5) << "centred at 48% of the row";
     }
     EXPECT_EQ(icons, c.shown ? 1 : 0);
   }

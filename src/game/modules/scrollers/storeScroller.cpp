@@ -288,7 +288,8 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
                                                              : "popupWaitButton";
   auto bg = sprite(a, set, e.view.get(), kRowLeft, 0);
   if (bg && row.style == StoreRow::Style::forSale) {
-    bg->xScale = -1;  // mirrored in place: its right edge where its left edge was
+    // Mirrored in place at its drawn scale: its right edge where its left edge was.
+    bg->xScale = -bg->xScale;
     bg->x = kRowLeft + kRowWidth;
   }
   const ColorList& descColour = row.style == StoreRow::Style::consumable ? f.lightGreen : owned ? f.cream : f.brown;
@@ -347,7 +348,9 @@ void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
   if (down) down->isVisible = false;
   auto content = engine::Group::create(e.view.get());
   double h = e.height;
-  if (auto icon = sprite(a, "storeRevert", content.get(), kIconLeft, 0)) icon->y = 0.48 * h - icon->height() / 2;
+  // The icon keeps its size; its drawn height is its frame's at the sprite's scale.
+  if (auto icon = sprite(a, "storeRevert", content.get(), kIconLeft, 0))
+    icon->y = 0.48 * h - icon->height() * icon->yScale / 2;
   text(*content, a.hal().text("Store_RestoreItem_Name"), f.hvnFontHeavy, 15, f.white, RP::CenterLeft, kTextLeft,
        0.36 * h);
   text(*content, a.hal().text("Store_RestoreItem_Description"), f.hvnFontBold, 10, f.lightGreen, RP::CenterLeft,

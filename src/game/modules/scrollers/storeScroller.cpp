@@ -133,10 +133,12 @@ void StoreScroller::build(const Params& params) {
   loadingY_ = screen.contentHeight / 2;
   _loadingTxt->isVisible = false;
   engine::TableView::Options o;
+  // The scroller convention: the list runs from the screen's own top edge to its bottom
+  // edge, so a screen taller than the content area shows no empty band above or below it.
   o.left = params.left;
-  o.top = params.top;
+  o.top = screen.screenOriginY + params.top;
   o.width = width;
-  o.height = height;
+  o.height = height + (a.utils().getFullscreenHeight() - screen.contentHeight);
   o.hideBackground = true;
   _tableView = engine::TableView::create(a.rt(), o);
   insert(_tableView, true);

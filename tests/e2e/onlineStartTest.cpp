@@ -8,8 +8,9 @@
 
 #include "data/dictionarySingleton.h"
 #include "data/playerData.h"
-#include "network/connectivityMonitor.h"
 #include "lang/hal.h"
+#include "network/activityIndicatorManager.h"
+#include "network/connectivityMonitor.h"
 #include "modules/layoutModule.h"
 #include "network/client.h"
 #include "network/requestManager.h"
@@ -23,6 +24,7 @@
 #include "startup/utils.h"
 #include "storyboard/storyboard.h"
 #include "support/liveGame.h"
+#include "support/onlineHarness.h"
 
 namespace {
 
@@ -110,6 +112,57 @@ TEST(OnlineStart, AFirstRunPlaysTheOnboardingThenAGuestReachesTheLobbyAndComesBa
   ASSERT_EQ(connects.size(), 1u);
   EXPECT_NE(connects[0].param("qvid"), "");
   EXPECT_FALSE(again.app().playerData().localPlayer1()->kavoData.isGuest);
+}
+
+// The double is down when a first run starts and comes up during the wait: the onboarding plays
+// offline to its end, the connection-lost screen waits with its alert, and once the probes find
+// the double the login screen comes and a guest reaches the lobby.
+TEST(OnlineStart, AFirstRunWithTheServerDownWaitsOnTheConnectionLostScreenThenReachesTheLobby) {
+  const int port = testing_support::closedLoopbackPort();
+  LiveServer server([port](devserver::ServerOptions& o) { o.http.port = port; });
+  server.server().stop();
+  LiveGame g(server);
+  auto& a = g.app();
+  a.boot().boot();
+  bool reconnectText = false, alertShown = false;
+  auto watch = [&](const std::function<bool()>& pred, double maxMs = 20000) {
+    return g.runUntil([&] {
+      reconnectText |= a.requestManager().isReconnectTextShown();
+      alertShown |= g.test().engine().currentAlert() != nullptr;
+      return pred();
+    }, maxMs);
+  };
+  ASSERT_TRUE(watch([&] { return tutorial(g) && g.scene() == "scenes.tutorial"; }));
+  g.tap(tutorial(g)->doneArea());
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.game" && gameScreen(g); }));
+  g.runFor(1000);
+  typeAndAccept(g, gameScreen(g), "ATE");
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.tutorial" && tutorial(g)->pageAlone() == 2; }));
+  g.runFor(600);
+  EXPECT_FALSE(reconnectText) << "the onboarding is offline";
+  EXPECT_FALSE(alertShown) << "the onboarding is offline";
+  g.tap(tutorial(g)->doneArea());
+  EXPECT_TRUE(a.activityIndicatorManager().isVisible(game::ActivityCategory::transition));
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.noConnection"; }));
+  ASSERT_TRUE(g.runUntil([&] { return g.test().engine().currentAlert() != nullptr; }, 1000));
+  EXPECT_EQ(g.test().engine().currentAlert()->title, a.hal().text("Popup_NoConnection_Header"));
+  EXPECT_EQ(g.test().engine().currentAlert()->message, a.hal().text("Popup_NoConnection_Content"));
+  g.test().engine().answerAlert(1);
+  g.runFor(12000);  // probes keep failing: the screen stays, no second alert, no logout loop
+  EXPECT_EQ(g.scene(), "scenes.noConnection");
+  EXPECT_FALSE(g.test().engine().currentAlert());
+  EXPECT_FALSE(a.activityIndicatorManager().isVisible(game::ActivityCategory::transition));
+  EXPECT_TRUE(a.settings().isOn(game::Settings::tutorialPlayedKey));
+
+  server.server().start();
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login" && loginScreen(g); }, 15000));
+  EXPECT_TRUE(server.server().http().requestsTo("/rest/connect/qv").empty()) << "no credentials: no connect";
+  g.runFor(600);
+  g.tap(loginScreen(g)->layout()->button("inst_buttonHidden"));
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.mainMenu"; }));
+  EXPECT_EQ(server.server().http().requestsTo("/rest/connect/qv").size(), 1u);
+  EXPECT_TRUE(a.client().isConnected());
+  EXPECT_FALSE(g.test().engine().currentAlert());
 }
 
 // The platform's first report comes during the onboarding: the download fails with a 404,

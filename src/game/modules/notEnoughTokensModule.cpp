@@ -15,9 +15,11 @@ void NotEnoughTokensModule::build(const ModuleParams& params) {
   auto& hal = a.hal();
   auto backLabel = addSlotText(*layout_, "inst_textButton01", hal.text("PopUp_Tokens_NotEnough_Back_Button"),
                                f.hvnFontHeavy, 12, f.white, true);
+  centreAcrossButton(*layout_, "inst_buttonBack", *backLabel);
   wireButton("inst_buttonBack", backLabel, {});
   auto moreLabel = addSlotText(*layout_, "inst_textButton02", hal.text("PopUp_Tokens_NotEnough_Store_Button"),
                                f.hvnFontHeavy, 12, f.white, true);
+  centreAcrossButton(*layout_, "inst_buttonGetMore", *moreLabel);
   std::weak_ptr<BaseModule> weak = weak_from_this();
   wireButton("inst_buttonGetMore", moreLabel, [weak] {
     // Hidden before the scene change starts.

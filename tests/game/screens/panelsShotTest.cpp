@@ -1,4 +1,4 @@
-// Real frames of the guest prompts, the logout warning, the login, no-space and connection-lost
+// Real frames of the guest prompts, the logout warning, the not-enough-tokens popup, the login, no-space and connection-lost
 // screens in a window
 // (under Xvfb), on the two screen shapes. With TINDRAL_SHOT_DIR set, the pictures are kept there.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "modules/facebookLogoutPromptModule.h"
 #include "modules/facebookMTXPrompt.h"
 #include "modules/facebookRandomPromptModule.h"
+#include "modules/notEnoughTokensModule.h"
 #include "startup/boot.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
@@ -68,6 +69,7 @@ TEST_P(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
       {game::FacebookRandomPromptModule::create(p), "prompt-incentive.png"},
       {game::FacebookMTXPrompt::create(p), "prompt-purchase.png"},
       {game::FacebookLogoutPromptModule::create(l), "prompt-logout.png"},
+      {game::NotEnoughTokensModule::create({rt->stage()}), "prompt-not-enough-tokens.png"},
   };
   for (auto& [prompt, name] : prompts) prompt->hide();
   run(50);

@@ -198,3 +198,31 @@ TEST(SocialLogin, AFriendsAnswerArrivingAfterLogoutIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SocialLogin, AFailedFriendsFetchDuringALoginEndsItWithTheAlert) {
+  const ScriptedAnswer friendsAnswers[] = {kBadToken, {200, "[not json"}, {200, R"(["a", "list"])"}};
+  for (const auto& answer : friendsAnswers) {
+    Scripted s;
+    s.h.script("GET", "/social/me", ScriptedAnswer{200, R"({"id": "555", "name": "Sim Player"})"});
+    s.h.script("GET", "/social/me/friends", answer);
+    std::vector<std::string> phases;
+    s.fm().login();
+    s.fm().addListener([&](const std::string& p) {
+      phases.push_back(p);
+      return true;
+    });
+    ASSERT_TRUE(s.h.pump([&] {
+      s.h.frames(1);
+      return !s.h.alertTitles().empty();
+    })) << answer.body;
+    EXPECT_EQ(s.h.alertTitles().front(), s.h.app().hal().text("Error_Client_Generic_Title"));
+    EXPECT_FALSE(s.fm().isLoginRunning());
+    EXPECT_TRUE(phases.empty()) << "the login's walk does not run";
+    EXPECT_EQ(s.logins, 1) << "no renewal for a friends failure";
+    EXPECT_EQ(s.h.hits("/rest/connect/facebook/555"), 0u);
+  }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "app.h"
 #include "network/facebookImageCache.h"
 #include "network/facebookManager.h"
+#include "plugins/nativeWrapper.h"
 #include "support/testApp.h"
 
 namespace {
@@ -205,6 +206,28 @@ TEST(FacebookImageCache, AtMostAThousandPicturesStayTheLeastRecentlyUsedGoFirst)
   EXPECT_EQ(lru[0], "extra");
   EXPECT_EQ(lru[1], "p0");
   EXPECT_EQ(lru.back(), "p2");
+}
+
+TEST(FacebookImageCache, ShortOfSpaceItKeepsTheHundredMostRecentlyUsed) {
+  for (bool shortOfSpace : {true, false}) {
+    Cache k;
+    auto& info = k.t.rt().mutableProfile().info;
+    info["FreeSpace"] = 64 * 1024 * 1024;
+    for (int i = 0; i < 101; ++i) {
+      k.cache.getFriendPicture("p" + std::to_string(i));
+      k.answerNext(Answer::picture);
+    }
+    ASSERT_EQ(k.cache.cachedCount(), 101u);
+    info["FreeSpace"] = shortOfSpace ? 512 * 1024 : 1024 * 1024;
+    ASSERT_EQ(k.t.app().nativeWrapper().getFreeSpace(), info["FreeSpace"].get<std::uint64_t>());
+    k.cache.getFriendPicture("onemore");
+    k.answerNext(Answer::picture);
+    EXPECT_EQ(k.cache.cachedCount(), shortOfSpace ? 100u : 102u) << "1 MiB free is enough";
+    EXPECT_EQ(k.cache.hasFriendPicture("p0"), !shortOfSpace);
+    EXPECT_EQ(k.cache.hasFriendPicture("p1"), !shortOfSpace);
+    EXPECT_EQ(k.onDisk("fbp1.png"), !shortOfSpace);
+    EXPECT_TRUE(k.cache.hasFriendPicture("p2"));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "lang/hal.h"
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
+#include "network/connectivityMonitor.h"
 #include "network/facebookManager.h"
 #include "startup/settings.h"
 #include "support/onlineHarness.h"
@@ -223,6 +224,27 @@ TEST(SocialLogin, AFailedFriendsFetchDuringALoginEndsItWithTheAlert) {
     EXPECT_EQ(s.logins, 1) << "no renewal for a friends failure";
     EXPECT_EQ(s.h.hits("/rest/connect/facebook/555"), 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialLogin, TwoResumesMakeOneTokenCheckAndARevokedTokenLogsOut) {
+  Scripted s;
+  s.h.script("GET", "/social/me", kBadToken);
+  s.fb().token = "T";
+  s.fb().loggedIn = true;
+  ASSERT_FALSE(s.h.app().connectivityMonitor().beforeFirstPoll());
+  engine::SystemEvent resume{engine::SystemEventType::applicationResume};
+  s.fm().systemListener(resume);
+  s.fm().systemListener(resume);
+  ASSERT_TRUE(s.h.pump([&] { return s.h.hits("/social/me") >= 1 && s.h.app().http().pendingCount() == 0; }));
+  s.h.settle();
+  s.h.frames(2);
+  EXPECT_EQ(s.h.hits("/social/me"), 1u);
+  EXPECT_FALSE(s.h.app().playerData().localPlayer1()->facebookData.token);
+  EXPECT_EQ(s.h.scene(), "scenes.login");
 }
 
 }  // namespace

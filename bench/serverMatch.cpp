@@ -1,32 +1,41 @@
-// A whole match against the bot through the engine's HTTP client over TLS to the in-process
-// game-server double: a guest connects, asks for a random match, the bot joins, and both
-// play three rounds (about 100 requests, every one committed to SQLite before it answers).
-// Goal: under 3 s of real time a match.
+// A whole match against the bot through the game's own client, request queue and request
+// facade, over TLS to the in-process game-server double: a guest connects, asks for a random
+// match, the bot joins, and the guest plays three rounds as the turn does (the match, its
+// rounds, history and attempts, the start of the turn with its power-ups, a clue, a hint, a
+// skip and every save, then the profile), every request committed to SQLite before it
+// answers; the bot plays its turns in between. Goal: under 3 s of real time a match.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "app.h"
+#include "data/matchDataModule.h"
+#include "data/playerData.h"
 #include "devserver/server.h"
-#include "engine/net/httpClient.h"
 #include "engine/runtime.h"
+#include "network/client.h"
+#include "network/connectivityMonitor.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
+#include "startup/constants.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+
+std::string otherWord(const std::string& hunted) { return hunted == "ABBEY" ? "ABBOT" : "ABBEY"; }
 
 struct Session {
   fs::path root = fs::temp_directory_path() / ("tindral-bench-match-" + std::to_string(::getpid()));
   std::unique_ptr<devserver::GameServer> server;
   std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<engine::net::HttpClient> client;
-  std::int64_t me = 0;
-  std::string password, token;
+  std::unique_ptr<game::App> app;
+  int done = 0, failures = 0;
   long requests = 0;
 
   Session() {
@@ -38,72 +47,104 @@ struct Session {
     server = std::make_unique<devserver::GameServer>(o);
     server->start();
     engine::RuntimeConfig cfg;
+    cfg.resourceDir = TINDRAL_RESOURCE_DIR;
     cfg.documentsDir = (root / "documents").string();
     cfg.tempDir = (root / "tmp").string();
+    fs::create_directories(cfg.documentsDir);
+    fs::create_directories(cfg.tempDir);
+    // The dictionary is on disk already: the reachable update loads it, downloads nothing.
+    std::ofstream(fs::path(cfg.tempDir) / "trie") << "CRANE\nLATER\n";
     rt = std::make_unique<engine::Runtime>(cfg, std::make_unique<engine::VirtualClock>(),
                                            std::make_unique<engine::HeadlessBackend>());
-    client = std::make_unique<engine::net::HttpClient>(*rt, engine::net::HttpClientOptions{server->http().caFile()});
+    game::AppOptions ao;
+    ao.serverHost = "127.0.0.1:" + std::to_string(server->http().port());
+    ao.caFile = server->http().caFile();
+    ao.watchReachability = false;
+    app = std::make_unique<game::App>(*rt, ao);
+    app->start();
+    app->connectivityMonitor()._reachabilityUpdate(true);
   }
   ~Session() {
-    client.reset();
+    app.reset();
     rt.reset();
     server.reset();
     std::error_code ec;
     fs::remove_all(root, ec);
   }
 
-  std::pair<int, Json> send(const std::string& method, const std::string& path,
-                            const std::map<std::string, std::string>& params = {}) {
-    engine::net::HttpRequest r;
-    r.method = method;
-    r.url = server->http().baseUrl() + path;
-    r.headers = {{"clientversion", "1.0.0"}};
-    if (me) r.headers.insert({{"qvid", std::to_string(me)}, {"password", password}, {"doublelogintoken", token}});
-    std::string form;
-    for (const auto& [k, v] : params) form += (form.empty() ? "" : "&") + k + "=" + v;
-    if (method == "GET" && !form.empty()) r.url += "?" + form;
-    if (method == "POST") r.body = form;
-    std::optional<engine::net::HttpCompletion> got;
-    client->request(r, [&](const engine::net::HttpCompletion& c) { got = c; });
-    while (!got) rt->step();
+  game::data::PlayerPtr me() { return app->playerData().localPlayer1(); }
+  game::Command next() {
+    return [this] { ++done; };
+  }
+  game::AnswerFn answered() {
+    return [this](const game::ServerAnswer&) { ++done; };
+  }
+  game::AnswerFn failed() {
+    return [this](const game::ServerAnswer&) { ++failures; };
+  }
+  // Sends one call and runs frames until its continuation (or a failure) comes. The double
+  // answers at once, so no retry delay is ever waited for.
+  bool call(const std::function<void()>& send) {
+    int want = done + 1, failed = failures;
+    send();
     ++requests;
-    int status = got->status.value_or(0);
-    return {status, status == 200 ? Json::parse(got->response, nullptr, false) : Json()};
+    while (done < want && failures == failed) rt->step();
+    return done >= want;
+  }
+
+  bool playTurn(const game::data::MatchPtr& m, int round) {
+    auto& rq = app->requests();
+    auto& client = app->client();
+    auto player = me();
+    std::vector<int> types = round == 1 ? std::vector<int>{1, 2} : std::vector<int>{};
+    if (!call([&] { rq.getGameAsActive(m, next()); }) || !call([&] { client.startRound(m, player, types, next(), failed()); }) ||
+        !call([&] { rq.getMatchRounds(m, next()); }) ||
+        !call([&] { rq.getPowerUpsHistory(m, round, next(), failed()); }) ||
+        !call([&] { rq.getAttempts(m, player, next(), failed()); }))
+      return false;
+    std::vector<std::string> words = m->getCurrentWords(*player);
+    if (words.size() != 15) return false;
+    std::size_t word = 0;
+    for (int attempt = 1; attempt <= app->constants().maxAttempts; ++attempt) {
+      const std::string& hunted = words.at(word);
+      if (round == 1 && attempt == 2 &&
+          (!call([&] { client.powerUpClueUsed(m, "", next(), failed()); }) ||
+           !call([&] { client.powerUpHintUsed(m, hunted.substr(2, 1), next(), failed()); })))
+        return false;
+      if (attempt == 3) {
+        if (!call([&] { client.skipWordUsed(m, next(), failed()); })) return false;
+        ++word;
+        continue;
+      }
+      bool right = attempt % 4 != 1;
+      if (!call([&] { rq.saveAttempt(m, player, attempt, hunted, right ? hunted : otherWord(hunted), next(), failed()); }))
+        return false;
+      if (right) ++word;
+    }
+    return m->hasCurrentRoundBeenAwardedTokens(*player) && call([&] { rq.getPlayerProfile(next(), failed()); }) &&
+           call([&] { rq.getMatchRounds(m, next()); });
   }
 
   // One match to its end; false when an answer was not the expected one.
   bool playMatch() {
-    me = 0;
-    auto [s, connect] = send("GET", "rest/connect/qv");
-    if (s != 200) return false;
-    me = connect["qvid"].get<std::int64_t>();
-    password = connect["password"];
-    token = connect["doublelogintoken"];
-    if (send("POST", "rest/game/random").first != 204) return false;
+    auto& rq = app->requests();
+    game::Client::ConnectOptions o;
+    o.method = game::Client::methods.kavo;
+    if (!call([&] { app->client().userConnect(std::nullopt, o, next()); })) return false;
+    if (!call([&] { rq.newRandomMatch(answered(), failed()); })) return false;
     server->bot().runDue();
-    Json actives = send("GET", "rest/game/actives/" + std::to_string(me)).second;
-    if (!actives.is_object() || actives["games"].empty()) return false;
-    std::string g = std::to_string(actives["games"][0]["gameid"].get<std::int64_t>()), p = std::to_string(me);
-    for (int round = 0; round < 3; ++round) {
-      if (send("POST", "rest/game/startturn/" + g + "/" + p, {{"powerup", round == 0 ? "[1]" : "[]"}}).first != 204)
-        return false;
-      for (int attempt = 0; attempt < 15; ++attempt) {
-        Json rounds = send("GET", "rest/game/turns/" + g + "/" + p).second;
-        Json mine;
-        for (const auto& r : rounds["rounds"])
-          if (r["qvid"] == me && r["roundid"] == round) mine = r;
-        if (mine.is_null()) return false;
-        std::string hunted = mine["words"][mine["huntedwordindex"].get<int>()]["word"];
-        std::string guess = attempt % 3 == 0 ? (hunted == "ABBEY" ? "ABBOT" : "ABBEY") : hunted;
-        auto [saved, body] = send("POST", "rest/game/attempts/save/" + g + "/" + p,
-                                  {{"gameid", g}, {"roundid", std::to_string(round)}, {"qvid", p},
-                                   {"attemptid", std::to_string(attempt)}, {"pallix", hunted}, {"wordattempt", guess}});
-        if (saved != 200) return false;
-      }
+    if (!call([&] { rq.getActiveGames(me(), next(), failed()); })) return false;
+    game::data::MatchPtr m;
+    for (const auto& [pos, match] : app->matchData().activeMatchesIter())
+      if (!match->hasMatchEnded() && match->isPlayerTurn(*me())) m = match;
+    if (!m) return false;
+    for (int round = 1; round <= 3; ++round) {
+      if (!playTurn(m, round)) return false;
       server->bot().runDue();
     }
-    Json done = send("GET", "rest/game/completed/" + p).second;
-    return done.is_object() && done["games"].size() == 1;
+    if (!call([&] { rq.getCompletedGames(me(), next(), failed()); })) return false;
+    auto& md = app->matchData();
+    return md.getCompletedMatch(*m->id) && md.getCompletedMatch(*m->id)->hasMatchEnded();
   }
 };
 

@@ -112,9 +112,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     rt.guarded([&] {
       app.start();
+      app.boot().setShellLaunch([&app] { app.responder().write("launch", engine::Json::object()); });
       app.boot().boot();
-      // The desktop shell's launch message, on the first frame: after the platform SDK's start.
-      rt.performWithDelay(0, [&app] { app.responder().write("launch", engine::Json::object()); });
     }, "start-up");
     // On the virtual clock the frames would outrun every answer: each waits for the requests
     // in flight (bounded, so a hung server cannot hang the run).

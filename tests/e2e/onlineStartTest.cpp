@@ -3,18 +3,23 @@
 // connect; then a returning player on the same folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "data/dictionarySingleton.h"
 #include "data/playerData.h"
-#include "network/connectivityMonitor.h"
 #include "lang/hal.h"
+#include "network/activityIndicatorManager.h"
+#include "plugins/tovaWrapper.h"
+#include "network/connectivityMonitor.h"
 #include "modules/layoutModule.h"
 #include "network/client.h"
 #include "network/requestManager.h"
 #include "network/requests.h"
 #include "scenes/game.h"
+#include "sdk/platformSdk.h"
 #include "scenes/login.h"
 #include "scenes/tutorial.h"
 #include "startup/boot.h"
@@ -23,6 +28,7 @@
 #include "startup/utils.h"
 #include "storyboard/storyboard.h"
 #include "support/liveGame.h"
+#include "support/onlineHarness.h"
 
 namespace {
 
@@ -59,12 +65,37 @@ std::string fileText(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The tracking events the platform SDK holds for sending, oldest first.
+std::vector<engine::Json> tracked(LiveGame& g) {
+  std::vector<engine::Json> out;
+  std::ifstream in(std::filesystem::path(g.test().engine().tempDir()) / sdk::PlatformSdk::outboxFileName);
+  for (std::string line; std::getline(in, line);) {
+    auto j = engine::Json::parse(line, nullptr, false);
+    if (j.is_object()) out.push_back(std::move(j));
+  }
+  return out;
+}
+bool wasTracked(LiveGame& g, const std::string& event) {
+  const int id = g.app().tovaWrapper().trackingEventToInt(event);
+  auto all = tracked(g);
+  return id != 0 && std::any_of(all.begin(), all.end(), [id](const engine::Json& j) { return j.value("event", 0) == id; });
+}
+// The funnel steps sent, in order ("value2" reads "N - name").
+std::vector<int> funnelSteps(LiveGame& g) {
+  const int id = g.app().tovaWrapper().trackingEventToInt("TUTORIAL_FUNNEL_UPGRADE");
+  std::vector<int> steps;
+  for (const auto& j : tracked(g))
+    if (j.value("event", 0) == id && j.contains("value2") && j["value2"].is_string())
+      steps.push_back(std::atoi(j["value2"].get<std::string>().c_str()));
+  return steps;
+}
+
 TEST(OnlineStart, AFirstRunPlaysTheOnboardingThenAGuestReachesTheLobbyAndComesBackWithoutATap) {
   LiveServer server;
   testing_support::TempDir saved;
   {
     LiveGame g(server);
-    g.app().boot().boot();
+    g.launch();
     ASSERT_TRUE(g.runUntil([&] { return tutorial(g) && g.scene() == "scenes.tutorial"; }));
     g.tap(tutorial(g)->doneArea());  // page 1: to the tutorial match
     ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.game" && gameScreen(g); }));
@@ -97,19 +128,74 @@ TEST(OnlineStart, AFirstRunPlaysTheOnboardingThenAGuestReachesTheLobbyAndComesBa
     const std::string about = fileText(std::filesystem::path(g.test().engine().tempDir()) /
                                        g.app().constants().aboutFile);
     EXPECT_NE(about.find(g.app().utils().getVersion()), std::string::npos);
+    auto steps = funnelSteps(g);
+    ASSERT_GE(steps.size(), 6u);
+    EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 6), (std::vector<int>{1, 2, 4, 6, 7, 8}));
     // A linked account keeps its credentials as "qvid": what a returning player has.
     g.app().client().renameGuestToFacebook();
     testing_support::copyFolder(g.documentsDir(), saved.path());
   }
   server.server().http().clearRequests();
   LiveGame again(server, {saved.path()});
-  again.app().boot().boot();
+  again.launch();
   ASSERT_TRUE(again.runUntil([&] { return again.scene() == "scenes.mainMenu"; }));
   EXPECT_FALSE(again.app().storyboard().getScene("scenes.tutorial")) << "no tutorial";
   auto connects = server.server().http().requestsTo("/rest/connect/qv");
   ASSERT_EQ(connects.size(), 1u);
   EXPECT_NE(connects[0].param("qvid"), "");
   EXPECT_FALSE(again.app().playerData().localPlayer1()->kavoData.isGuest);
+  EXPECT_TRUE(wasTracked(again, "APPSTART_NORMALLY"));
+}
+
+// The double is down when a first run starts and comes up during the wait: the onboarding plays
+// offline to its end, the connection-lost screen waits with its alert, and once the probes find
+// the double the login screen comes and a guest reaches the lobby.
+TEST(OnlineStart, AFirstRunWithTheServerDownWaitsOnTheConnectionLostScreenThenReachesTheLobby) {
+  const int port = testing_support::closedLoopbackPort();
+  LiveServer server([port](devserver::ServerOptions& o) { o.http.port = port; });
+  server.server().stop();
+  LiveGame g(server);
+  auto& a = g.app();
+  g.launch();
+  bool reconnectText = false, alertShown = false;
+  auto watch = [&](const std::function<bool()>& pred, double maxMs = 20000) {
+    return g.runUntil([&] {
+      reconnectText |= a.requestManager().isReconnectTextShown();
+      alertShown |= g.test().engine().currentAlert() != nullptr;
+      return pred();
+    }, maxMs);
+  };
+  ASSERT_TRUE(watch([&] { return tutorial(g) && g.scene() == "scenes.tutorial"; }));
+  g.tap(tutorial(g)->doneArea());
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.game" && gameScreen(g); }));
+  g.runFor(1000);
+  typeAndAccept(g, gameScreen(g), "ATE");
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.tutorial" && tutorial(g)->pageAlone() == 2; }));
+  g.runFor(600);
+  EXPECT_FALSE(reconnectText) << "the onboarding is offline";
+  EXPECT_FALSE(alertShown) << "the onboarding is offline";
+  g.tap(tutorial(g)->doneArea());
+  EXPECT_TRUE(a.activityIndicatorManager().isVisible(game::ActivityCategory::transition));
+  ASSERT_TRUE(watch([&] { return g.scene() == "scenes.noConnection"; }));
+  ASSERT_TRUE(g.runUntil([&] { return g.test().engine().currentAlert() != nullptr; }, 1000));
+  EXPECT_EQ(g.test().engine().currentAlert()->title, a.hal().text("Popup_NoConnection_Header"));
+  EXPECT_EQ(g.test().engine().currentAlert()->message, a.hal().text("Popup_NoConnection_Content"));
+  g.test().engine().answerAlert(1);
+  g.runFor(12000);  // probes keep failing: the screen stays, no second alert, no logout loop
+  EXPECT_EQ(g.scene(), "scenes.noConnection");
+  EXPECT_FALSE(g.test().engine().currentAlert());
+  EXPECT_FALSE(a.activityIndicatorManager().isVisible(game::ActivityCategory::transition));
+  EXPECT_TRUE(a.settings().isOn(game::Settings::tutorialPlayedKey));
+
+  server.server().start();
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login" && loginScreen(g); }, 15000));
+  EXPECT_TRUE(server.server().http().requestsTo("/rest/connect/qv").empty()) << "no credentials: no connect";
+  g.runFor(600);
+  g.tap(loginScreen(g)->layout()->button("inst_buttonHidden"));
+  ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.mainMenu"; }));
+  EXPECT_EQ(server.server().http().requestsTo("/rest/connect/qv").size(), 1u);
+  EXPECT_TRUE(a.client().isConnected());
+  EXPECT_FALSE(g.test().engine().currentAlert());
 }
 
 // The platform's first report comes during the onboarding: the download fails with a 404,

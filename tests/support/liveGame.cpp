@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/net/httpClient.h"
+#include "startup/boot.h"
+#include "startup/responder.h"
 #include "storyboard/storyboard.h"
 
 namespace testing_support {
@@ -48,6 +50,12 @@ LiveGame::LiveGame(LiveServer& server, Options options) {
 }
 
 LiveGame::~LiveGame() { test_.reset(); }
+
+void LiveGame::launch() {
+  game::App* a = &app();
+  a->boot().setShellLaunch([a] { a->responder().write("launch", engine::Json::object()); });
+  a->boot().boot();
+}
 
 void LiveGame::step() {
   auto& http = app().http();

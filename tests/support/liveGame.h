@@ -48,6 +48,9 @@ class LiveGame {
   TestApp& test() { return *test_; }
   const std::string& documentsDir() const { return test_->engine().documentsDir(); }
 
+  // The start as the desktop game makes it: the boot, with the shell's "launch" message once
+  // the platform SDK is up.
+  void launch();
   // Every request in flight answered, then one frame.
   void step();
   // Steps until `pred` holds; false after `maxMs` of the virtual clock.

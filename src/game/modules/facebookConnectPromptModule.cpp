@@ -22,7 +22,7 @@ void FacebookConnectPromptModule::build(const FacebookPromptParams& params) {
   buildGuestPrompt(params, layoutName, hal.text("PopUp_Anonymous_Later_Button"), {});
   auto& f = app().fonts();
   addSlotText(*layout_, "inst_textHeader", hal.text("PopUp_Anonymous_PlayFriend_Title"), f.universFont, 17, f.brown,
-              false);
+              false, engine::TextAlign::center);
   addSlotText(*layout_, "inst_textBrown", params.message, f.hvnFontBold, 12, f.green, true);
   curtain_->toBack();
 }

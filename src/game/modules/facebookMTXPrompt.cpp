@@ -11,7 +11,7 @@ void FacebookMTXPrompt::build(const FacebookPromptParams& params) {
   buildGuestPrompt(params, layoutName, hal.text("PopUp_Anonymous_Later_Button"), {});
   auto& f = app().fonts();
   addSlotText(*layout_, "inst_textHeader01", hal.text("PopUp_Anonymous_SaveMTX_Title"), f.universFont, 17, f.brown,
-              false);
+              false, engine::TextAlign::center);
   addSlotText(*layout_, "inst_textBrown", hal.text("PopUp_Anonymous_SaveMTX_Message1"), f.hvnFontBold, 12, f.brown,
               true);
   // Two lines: the first centred on the slot's top edge, the second on its middle.

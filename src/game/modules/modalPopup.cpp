@@ -75,7 +75,8 @@ void ModalPopup::wireButton(const std::string& buttonName, const engine::Display
 }
 
 std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::string& slotName, const std::string& text,
-                                          const std::string& font, double size, const ColorList& color, bool centred) {
+                                          const std::string& font, double size, const ColorList& color, bool centred,
+                                          engine::TextAlign boxAlign) {
   VaneBounds b = layout.getBounds(slotName, true);
   App& a = app();
   engine::Text::Options o;
@@ -90,11 +91,19 @@ std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::strin
   } else {
     o.boxWidth = b.w;
     o.boxHeight = b.h;
+    o.align = boxAlign;
     t = engine::Text::create(nullptr, a.rt().fontsPtr(), o, b.x, b.y);
   }
   layout.insert(t);
   a.utils().setTextColor(t, color);
   return t;
+}
+
+void centreAcrossButton(LayoutModule& layout, const std::string& buttonName, engine::DisplayObject& label) {
+  if (auto button = layout.button(buttonName)) {
+    VaneBounds b = Utils::getVaneBounds(*button);
+    label.x = b.x + b.w / 2;
+  }
 }
 
 void addSlotLines(LayoutModule& layout, const std::string& slotName, const std::vector<std::string>& lines,

@@ -71,7 +71,11 @@ class ModalPopup : public BaseModule {
 // A text in a layout's text slot: centred on the slot as one line, or as a box of the slot's
 // size in which it wraps. It goes into the layout module above its half-scale group.
 std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::string& slotName, const std::string& text,
-                                          const std::string& font, double size, const ColorList& color, bool centred);
+                                          const std::string& font, double size, const ColorList& color, bool centred,
+                                          engine::TextAlign boxAlign = engine::TextAlign::left);
+// Centres a label across its button: where the button's art carries no mark on its left, a
+// label kept in its slot (which leaves room for one) would stand off-centre.
+void centreAcrossButton(LayoutModule& layout, const std::string& buttonName, engine::DisplayObject& label);
 // Lines centred across a text slot, line i with its vertical centre at fractions[i] of the
 // slot's height below its top.
 void addSlotLines(LayoutModule& layout, const std::string& slotName, const std::vector<std::string>& lines,

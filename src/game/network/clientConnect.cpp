@@ -1,14 +1,12 @@
 // The connection side of the client: connect, the update offer, the cached credentials,
 // auto-connect, linking and the client's logout.
-#include <array>
-#include <cctype>
-
 #include "app.h"
 #include "data/playerData.h"
 #include "engine/keystore/protectedStore.h"
 #include "lang/hal.h"
 #include "network/activityIndicatorManager.h"
 #include "network/answerDecoder.h"
+#include "network/answerHandlers.h"
 #include "network/client.h"
 #include "network/networkErrorManager.h"
 #include "network/onlineLinks.h"
@@ -26,42 +24,6 @@ std::string settingText(App& app, const char* key) {
   auto v = app.settings().get(key);
   if (!v || v->is_null()) return "null";
   return v->is_string() ? v->get<std::string>() : v->dump();
-}
-
-// The first three numbers of a version text: runs of digits, each one character apart.
-std::optional<std::array<long, 3>> versionNumbers(const std::string& text) {
-  std::array<long, 3> out{0, 0, 0};
-  std::size_t i = 0;
-  int found = 0;
-  while (found < 3 && i < text.size()) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      if (found == 0) return std::nullopt;
-      break;
-    }
-    long n = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      n = n * 10 + (text[i] - '0');
-      if (n > 1000000000) return std::nullopt;
-      ++i;
-    }
-    out[static_cast<std::size_t>(found++)] = n;
-    if (i >= text.size()) break;
-    ++i;  // the one separating character
-  }
-  if (found == 0) return std::nullopt;
-  return out;
-}
-
-// A secret the client sends back in a header: printable ASCII, of a sane length.
-bool isHeaderSecret(const engine::Json& answer, const char* key) {
-  constexpr std::size_t maxLength = 1024;
-  auto it = answer.find(key);
-  if (it == answer.end() || !it->is_string()) return false;
-  const auto& text = it->get_ref<const std::string&>();
-  if (text.empty() || text.size() > maxLength) return false;
-  for (unsigned char c : text)
-    if (c < 0x20 || c > 0x7e) return false;
-  return true;
 }
 
 }  // namespace
@@ -150,21 +112,16 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
 
 void Client::onConnected(const ServerAnswer& a, const ConnectOptions& options, const Command& callback,
                          const RequestInfo& info) {
-  engine::Json answer;
+  answers::ConnectAnswer read;
   try {
-    answer = AnswerDecoder::decodeObject(a.response);
-    auto id = data::Id::fromJson(data::field(answer, "qvid"));
-    auto number = id ? id->number() : std::nullopt;
-    if (!number || *number < 0) throw MalformedAnswer("no qvid");
-    // Both go out in every later request's headers: a CR or LF would start a header of its own.
-    if (!isHeaderSecret(answer, "doublelogintoken")) throw MalformedAnswer("no doublelogintoken");
-    if (!isHeaderSecret(answer, "password")) throw MalformedAnswer("no password");
+    read = answers::readConnectAnswer(a.response);
   } catch (const MalformedAnswer& e) {
     app_.networkErrorManager().onMalformedAnswer(a, info, e.what());
     return;
   }
-  std::string token = answer["doublelogintoken"].get<std::string>();
-  std::string password = answer["password"].get<std::string>();
+  const engine::Json& answer = read.object;
+  const std::string& token = read.token;
+  const std::string& password = read.password;
   rememberSecret(token);
   rememberSecret(password);
   checkUpdate(answer);
@@ -184,8 +141,8 @@ void Client::checkUpdate(const engine::Json& answer) {
   if (u.isDevBuild()) return;
   auto it = answer.find("currentversion");
   if (it == answer.end() || !it->is_string()) return;  // nothing to compare: no offer
-  auto server = versionNumbers(it->get<std::string>());
-  auto mine = versionNumbers(u.getVersion());
+  auto server = answers::versionNumbers(it->get<std::string>());
+  auto mine = answers::versionNumbers(u.getVersion());
   if (!server || !mine || !(*mine < *server)) return;
   auto show = app_.settings().get("showNewAvailableVersion");
   if (show && show->is_boolean() && !show->get<bool>()) return;

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "engine/net/httpClient.h"
 #include "network/activityIndicatorManager.h"
+#include "network/answerHandlers.h"
 #include "network/connectivityMonitor.h"
 #include "network/httpService.h"
 #include "network/networkErrorManager.h"
@@ -114,11 +115,14 @@ bool RequestManager::sequentialOnWire(const Request& except) const {
 void RequestManager::logSend(const std::map<std::string, std::string>& headers, const std::string& url,
                              const std::string& body) {
   auto& u = app_.utils();
-  std::string h;
-  for (auto& [k, v] : headers) h += k + ": " + v + "\n";
-  u.log("NETWORK", "Headers:\n", h, "URL: ", url, "\nBody: ", body, "\nPending: ", pendingCount_,
-        " next id: ", nextId_);
-  u.log("LOAD_TEST", localTimeText(app_.rt().wallSeconds()), " ", url);
+  // Lines nobody reads are not made: every send would copy its headers and body for nothing.
+  if (u.isLogging("NETWORK")) {
+    std::string h;
+    for (auto& [k, v] : headers) h += k + ": " + v + "\n";
+    u.log("NETWORK", "Headers:\n", h, "URL: ", url, "\nBody: ", body, "\nPending: ", pendingCount_,
+          " next id: ", nextId_);
+  }
+  if (u.isLogging("LOAD_TEST")) u.log("LOAD_TEST", localTimeText(app_.rt().wallSeconds()), " ", url);
 }
 
 void RequestManager::sendRequest(const std::map<std::string, std::string>& headers, const std::string& url,
@@ -161,22 +165,15 @@ void RequestManager::startDownload(const std::string& url, const RequestPtr& req
                        [cb](const engine::net::HttpCompletion& c) { cb(toAnswer(c)); });
 }
 
+bool RequestManager::isSuccessStatus(int status) { return answers::isSuccessStatus(status); }
+
 bool RequestManager::isRetryableTransportText(const std::string& text) {
-  for (const char* t : {"timed out", "Could not connect to the server.", "The Internet connection appears to be offline",
-                        "A server with the specified hostname could not be found."})
-    if (text.find(t) != std::string::npos) return true;
-  return false;
+  return answers::isRetryableTransportText(text);
 }
 
 bool RequestManager::_shouldRetryOnError(const ServerAnswer& a) const {
-  if (a.isError && isRetryableTransportText(a.response)) return true;
-  if (!a.isError && (a.status == 825 || a.status == 500)) return true;
-  if (!a.isError && a.status == 200 && a.response.empty()) return true;
-  // While the network is down every failure is retried. A success is final: sending it again
-  // would apply it twice on the server (a saved attempt stored twice).
-  bool success = !a.isError && isSuccessStatus(a.status);
   auto& m = app_.connectivityMonitor();
-  return !success && !m.isReachable() && !m.beforeFirstPoll();
+  return answers::isRetryable(a, m.isReachable(), m.beforeFirstPoll());
 }
 
 void RequestManager::onAnswer(const RequestPtr& r, const ServerAnswer& a) {

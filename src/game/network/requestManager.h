@@ -79,7 +79,7 @@ class RequestManager {
   bool _shouldRetryOnError(const ServerAnswer& answer) const;
   // Only the transport-text part of the rule.
   static bool isRetryableTransportText(const std::string& text);
-  static bool isSuccessStatus(int status) { return status == 200 || status == 204 || status == 827 || status == 828; }
+  static bool isSuccessStatus(int status);
 
   // --- state, for the busy indicator's owners and for tests
   int nextId() const { return nextId_; }

@@ -1,15 +1,12 @@
 #include "network/requests.h"
 
 #include <filesystem>
-#include <map>
 
 #include "app.h"
-#include "data/attemptData.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
-#include "data/powerUpHistoryData.h"
-#include "data/roundData.h"
 #include "network/answerDecoder.h"
+#include "network/answerHandlers.h"
 #include "network/client.h"
 #include "network/networkErrorManager.h"
 #include "network/onlineLinks.h"
@@ -55,21 +52,18 @@ AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
                            std::function<void(const engine::Json&)> merge) {
   RequestInfo info = infoOf(type, msg);
   return [this, info, cb = std::move(cb), merge = std::move(merge)](const ServerAnswer& a) {
-    app_.utils().log("JSON", a.response);
+    // A list answer runs to 150 KB: copied for the log only when the log takes it.
+    if (app_.utils().isLogging("JSON")) app_.utils().log("JSON", a.response);
     // The continuation runs outside the guard: its own faults are its own.
     if (handle(a, info, cb, merge) && cb.done) cb.done();
   };
 }
 
-void Requests::eachElement(const engine::Json& list, const char* what,
-                           const std::function<void(const engine::Json&)>& fn) {
-  for (auto& e : list) {
-    try {
-      fn(e);
-    } catch (const data::InvalidServerData& err) {
-      app_.utils().log("JSON", "Skipped a ", what, ": ", err.what());
-    }
-  }
+answers::SkipFn Requests::skipLog() {
+  App* app = &app_;
+  return [app](const char* what, const std::string& reason) {
+    app->utils().log("JSON", "Skipped a ", what, ": ", reason);
+  };
 }
 
 // --- matches and lists
@@ -125,27 +119,9 @@ void Requests::getActiveGames(const data::PlayerPtr& player, Callback cb, FailCa
 }
 
 void Requests::mergeActiveGames(const engine::Json& answer, const data::PlayerPtr& player) {
-  const auto& games = AnswerDecoder::listOf(answer, "games");
-  const auto& pending = AnswerDecoder::listOf(answer, "pendingids");
-  auto& md = app_.matchData();
-  const auto& local = app_.playerData().localPlayer1();
-  int badge = 0;
-  eachElement(games, "game", [&](const engine::Json& g) {
-    auto id = data::idOf(data::field(g, "gameid"));
-    auto next = data::idOf(data::field(g, "nextqvid"));
-    if (next && local->kavoData.qvId && *next == *local->kavoData.qvId) ++badge;
-    if (id)
-      if (auto held = md.getActiveMatch(*id)) {
-        md.modifyFromServer(g, *held);
-        return;
-      }
-    auto m = md.createFromTable(g);
-    if (m && m->isValid()) md.insertActiveMatch(m);
-  });
-  app_.nativeWrapper().setBadgeNumber(badge);
-  app_.utils().log("NETWORK", "Pending random matches: ", pending.dump());
-  md.setNbPendingMatches(static_cast<int>(pending.size()));
-  md.sortActives(*player);
+  auto out = answers::mergeActiveGames(answer, app_.matchData(), *app_.playerData().localPlayer1(), *player, skipLog());
+  app_.nativeWrapper().setBadgeNumber(out.badge);
+  app_.utils().log("NETWORK", "Pending random matches: ", out.pendingIds->dump());
 }
 
 void Requests::getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail) {
@@ -157,22 +133,7 @@ void Requests::getCompletedGames(const data::PlayerPtr& player, Callback cb, Fai
 }
 
 void Requests::mergeCompletedGames(const engine::Json& answer, const data::PlayerPtr& player) {
-  const auto& games = AnswerDecoder::listOf(answer, "games");
-  auto& md = app_.matchData();
-  eachElement(games, "game", [&](const engine::Json& g) {
-    auto id = data::idOf(data::field(g, "gameid"));
-    if (id)
-      if (auto held = md.getCompletedMatch(*id)) {
-        md.modifyFromServer(g, *held);
-        return;
-      }
-    auto m = md.createFromTable(g);
-    if (m && m->isValid()) {
-      md.insertCompletedMatch(m);
-      md.removeActiveMatch(*m->id);
-    }
-  });
-  md.sortCompleted(*player);
+  answers::mergeCompletedGames(answer, app_.matchData(), *player, skipLog());
 }
 
 void Requests::getPlayingFriendsData(const data::PlayerPtr&, Callback cb, FailCallback fail) {
@@ -182,33 +143,17 @@ void Requests::getPlayingFriendsData(const data::PlayerPtr&, Callback cb, FailCa
 }
 
 void Requests::mergePlayingFriends(const engine::Json& answer) {
+  // Counted before the merge: the event goes out even when every credential is refused.
   const auto& list = AnswerDecoder::listOf(answer, "credentials");
   app_.onlineLinks().tapi().sendNbFriendsEvent(static_cast<int>(list.size()));
-  auto& pd = app_.playerData();
-  eachElement(list, "credential", [&](const engine::Json& c) {
-    auto id = data::idOf(data::field(c, "qvid"));
-    if (!id) throw data::InvalidServerData("credential without qvid");
-    auto name = data::textOf(data::field(c, "name"));
-    auto fbId = data::textOf(data::field(c, "facebookid"));
-    if ((!name || name->empty()) && fbId) name = pd.getFriendName(*fbId);
-    auto p = pd.getRegPlayer(*id);
-    bool fresh = !p;
-    if (fresh) p = pd.create(*id, fbId, name);
-    p->updateServerData(c);
-    // The update takes the credential's empty name: the one found in the friend lists stays.
-    if (name && !name->empty()) p->setName(name);
-    if (fresh) pd.registerPlayer(p);
-  });
+  answers::mergePlayingFriends(answer, app_.playerData(), skipLog());
 }
 
 // --- one match
 
 void Requests::getMatchRounds(const data::MatchPtr& match, Callback cb) {
   app_.client().getMatchRounds(match, handler("1716", "getMatchRounds", std::move(cb), [match](const engine::Json& j) {
-                                 const auto& list = AnswerDecoder::listOf(j, "rounds");
-                                 std::vector<data::RoundPtr> rounds;
-                                 for (auto& r : list) rounds.push_back(data::RoundData::createFromServerData(match->id, r));
-                                 match->setRounds(rounds);
+                                 answers::mergeRounds(j, *match);
                                }));
 }
 
@@ -222,16 +167,7 @@ void Requests::getAttempts(const data::MatchPtr& match, const data::PlayerPtr& p
 }
 
 void Requests::mergeAttempts(const engine::Json& answer, const data::MatchPtr& match, const data::PlayerPtr& player) {
-  const auto& list = AnswerDecoder::listOf(answer, "attempts");
-  std::map<int, std::vector<data::AttemptData>> groups;
-  eachElement(list, "attempt", [&](const engine::Json& e) {
-    auto a = data::AttemptData::createFromServerData(match->id, player->kavoData.qvId, e);
-    if (!a.roundId) throw data::InvalidServerData("attempt without roundid");
-    groups[*a.roundId].push_back(std::move(a));
-  });
-  if (!match->hasPlayerPlayedRound(*player, 1)) return;
-  for (auto& [round, group] : groups)
-    if (match->hasPlayerPlayedRound(*player, round)) match->setAttempts(round, *player, group);
+  answers::mergeAttempts(answer, *match, *player, skipLog());
 }
 
 void Requests::getPowerUpsHistory(const data::MatchPtr& match, int round, Callback cb, FailCallback fail) {
@@ -243,23 +179,7 @@ void Requests::getPowerUpsHistory(const data::MatchPtr& match, int round, Callba
 }
 
 void Requests::mergeHistory(const engine::Json& answer, const data::MatchPtr& match, int round) {
-  const auto& list = AnswerDecoder::listOf(answer, "powerups");
-  std::vector<data::PowerUpHistoryData> first, second;
-  eachElement(list, "power-up use", [&](const engine::Json& e) {
-    auto h = data::PowerUpHistoryData::createFromServerData(e);
-    if (h.qvId && h.qvId == match->player1) first.push_back(std::move(h));
-    else if (h.qvId && h.qvId == match->player2) second.push_back(std::move(h));
-    else
-      throw data::InvalidServerData("History entry is assigned to unknow player: " +
-                                    (h.qvId ? h.qvId->text() : std::string("UNKNOWN")));
-  });
-  auto store = [&](const std::optional<data::Id>& id, std::vector<data::PowerUpHistoryData>& l) {
-    if (!id) return;
-    auto p = match->getPlayerEntry(id);
-    if (p && match->isRoundCreated(*p, round)) match->setPowerUpHistory(round, *p, std::move(l));
-  };
-  store(match->player1, first);
-  store(match->player2, second);
+  answers::mergeHistory(answer, *match, round, skipLog());
 }
 
 void Requests::saveAttempt(const data::MatchPtr& match, const data::PlayerPtr& player, int attempt,
@@ -278,11 +198,7 @@ void Requests::saveAttempt(const data::MatchPtr& match, const data::PlayerPtr& p
   app_.client().saveAtt(match, player, attempt, hunted, guess,
                         handler("1719", "saveAtt", std::move(cb),
                                 [app, match, player](const engine::Json& j) {
-                                  auto it = j.find("i");
-                                  if (it == j.end() || !it->is_number_integer() ||
-                                      (it->is_number_integer() && it->get<std::int64_t>() < 0))
-                                    throw MalformedAnswer("no whole i of 0 or more");
-                                  std::int64_t tokens = it->get<std::int64_t>();
+                                  std::int64_t tokens = answers::awardedTokens(j);
                                   app->utils().log("GAMESTATE", "Awarded tokens: " + std::to_string(tokens));
                                   match->setAwardedTokensForCurrentRound(*player, tokens);
                                 }),

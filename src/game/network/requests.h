@@ -4,6 +4,7 @@
 
 #include "data/dictionaryNetwork.h"
 #include "engine/json.h"
+#include "network/answerHandlers.h"
 #include "network/requestManager.h"
 #include "network/requestsInterface.h"
 
@@ -66,8 +67,8 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
 
  private:
   AnswerFn handler(const char* type, const char* msg, Callback cb, std::function<void(const engine::Json&)> merge);
-  // Runs `fn` for one element of a list answer; a refused record is logged and skipped.
-  void eachElement(const engine::Json& list, const char* what, const std::function<void(const engine::Json&)>& fn);
+  // Logs a refused element of a list answer, which is skipped.
+  answers::SkipFn skipLog();
   App& app_;
 };
 

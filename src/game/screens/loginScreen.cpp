@@ -37,7 +37,8 @@ void LoginScreen::placeTexts() {
   App& a = app();
   auto& f = a.fonts();
   auto& hal = a.hal();
-  addSlotText(*_layout, "inst_textHeader", hal.text("Login_Title"), f.universFont, 17, f.brown, false);
+  addSlotText(*_layout, "inst_textHeader", hal.text("Login_Title"), f.universFont, 17, f.brown, false,
+              engine::TextAlign::center);
   addSlotLines(*_layout, "inst_textBrown", {hal.text("Login_Header_Label2"), hal.text("Login_Header_Label3")},
                f.hvnFontHeavy, 12, f.brown, {0, 0.5});
   // The green lines and the button label keep the font's size where they fit; wider, they
@@ -77,6 +78,7 @@ void LoginScreen::placeTexts() {
   auto t = moduleText(*guestLabel_, hal.text("Login_Anon_Button"), f.hvnFontHeavy, 10, f.white);
   t->x = g.x + g.w / 2;
   t->y = g.y + g.h / 2;
+  centreAcrossButton(*_layout, "inst_buttonHidden", *t);
 }
 
 void LoginScreen::wireSocialButton() {

@@ -102,8 +102,11 @@ void TutorialScreen::layoutPanel1(LayoutModule& layout) {
     const ColorList& color;
     bool centred;
   };
+  // The captions stand on the green background, where the game's green would barely show:
+  // the in-place caption takes a deeper green of the same hue.
+  static const ColorList deepGreen{36, 104, 0};
   const Slot slots[] = {
-      {"inst_textCaptionGreen", hal.text("Tutorial_Screen2_String7"), f.hvnFontHeavy, 12, f.green, false},
+      {"inst_textCaptionGreen", hal.text("Tutorial_Screen2_String7"), f.hvnFontHeavy, 12, deepGreen, false},
       {"inst_textCaptionBrown", hal.text("Tutorial_Screen2_String6"), f.hvnFontHeavy, 12, f.brown, false},
       {"inst_textCaptionRed", hal.text("Tutorial_Screen2_String5"), f.hvnFontHeavy, 12, f.red, false},
       {"inst_textTileGreen01", letter(0), f.hvnFontHeavy, 34, f.white, true},

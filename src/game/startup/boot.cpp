@@ -58,12 +58,21 @@ void Boot::boot() {
     showLaunchImage();
     std::weak_ptr<const void> alive = alive_;
     app_.rt().performWithDelay(0, [this, alive] {
-      if (alive.lock()) checkSpace();
+      if (!alive.lock()) return;
+      deliverShellLaunch();
+      checkSpace();
     });
     return;
   }
   app_.bootLinks().platform().initTova();
+  deliverShellLaunch();
   checkSpace();
+}
+
+void Boot::deliverShellLaunch() {
+  Command launch = std::move(shellLaunch_);
+  shellLaunch_ = nullptr;
+  if (launch) launch();
 }
 
 void Boot::checkSpace() {

@@ -30,6 +30,10 @@ class Boot {
 
   // Runs the boot sequence; once.
   void boot();
+  // The native shell's "launch" message, delivered once the platform SDK is up (after boot
+  // step 1) and before any scene: its launch tracking and funnel step 1 then reach the SDK
+  // ahead of page 1's step.
+  void setShellLaunch(Command launch) { shellLaunch_ = std::move(launch); }
   // Marks the tutorial as played, saves the settings and starts the login flow.
   void onOnboardingTutorialDone();
   // Funnel step 5 ("QUIT GS"), then the same.
@@ -52,6 +56,7 @@ class Boot {
   const std::shared_ptr<engine::Image>& launchImage() const { return launchImage_; }
 
  private:
+  void deliverShellLaunch();
   void checkSpace();
   void afterSpace();
   void waitForSdk();
@@ -73,6 +78,7 @@ class Boot {
   bool stoppedForSpace_ = false;
   bool servicesStarted_ = false;
   std::shared_ptr<engine::Image> launchImage_;
+  Command shellLaunch_;
   engine::ListenerId memoryListener_ = 0;
   engine::ListenerId frameListener_ = 0;
   bool indicatorHeld_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/modules/screenModsRig.h"
+#include "lang/hal.h"
+#include "modules/facebookLogoutPromptModule.h"
 #include "scenes/login.h"
 #include "scenes/noConnection.h"
 #include "startup/settings.h"
@@ -74,6 +76,35 @@ TEST_F(LoginScenes, SlidingOffEitherButtonOnlyRestoresIt) {
   EXPECT_EQ(f.net.count("guestConnect"), 0);
   EXPECT_DOUBLE_EQ(s->socialLabel()->y, 0);
   EXPECT_DOUBLE_EQ(s->guestLabel()->y, 0);
+}
+
+// What a player sees: the header lines clear of the header band, each label across the middle
+// of its button (the guest and logout buttons carry no mark beside the label).
+TEST_F(LoginScenes, HeaderLinesClearTheBandAndLabelsSitAcrossTheirButtons) {
+  go("scenes.login");
+  auto s = login();
+  auto& hal = r.t.app().hal();
+  auto middle = [](const engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    return (b.xMin + b.xMax) / 2;
+  };
+  auto band = s->layout()->element("inst_popupHeaderNormal")->contentBounds();
+  auto first = r.t.engine().findText(hal.text("Login_Header_Label2"));
+  ASSERT_TRUE(first);
+  EXPECT_GE(first->contentBounds().yMin, band.yMax);
+  EXPECT_LT(first->contentBounds().yMax, r.t.engine().findText(hal.text("Login_Header_Label3"))->contentBounds().yMin);
+  EXPECT_NEAR(middle(*s->guestLabel()), middle(*s->layout()->button("inst_buttonHidden")), 1);
+
+  game::FacebookLogoutPromptParams p;
+  p.group = r.t.rt().stage();
+  auto prompt = game::FacebookLogoutPromptModule::create(p);
+  for (auto [button, key] : {std::pair{"inst_buttonNo", "PopUp_Anonymous_Cancel_Button"},
+                             std::pair{"inst_buttonYes", "PopUp_Anonymous_Logout_Button"}}) {
+    auto label = r.t.engine().findText(hal.text(key));
+    ASSERT_TRUE(label) << key;
+    EXPECT_NEAR(middle(*label), middle(*prompt->layout()->button(button)), 1) << key;
+  }
+  prompt->removeSelf();
 }
 
 TEST_F(LoginScenes, TheSocialButtonLogsAConnectedPlayerOutFirst) {

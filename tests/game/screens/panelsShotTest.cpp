@@ -1,6 +1,6 @@
 // Real frames of the guest prompts, the logout warning, the login, no-space and connection-lost
 // screens in a window
-// (under Xvfb). With TINDRAL_SHOT_DIR set, the pictures are kept there.
+// (under Xvfb), on the two screen shapes. With TINDRAL_SHOT_DIR set, the pictures are kept there.
 #include <gtest/gtest.h>
 
 #include "app.h"
@@ -16,11 +16,14 @@
 
 namespace {
 
-class PanelsShot : public ::testing::Test {
+class PanelsShot : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
+    engine::DeviceProfile profile;
+    profile.pixelWidth = GetParam().first;
+    profile.pixelHeight = GetParam().second;
     std::string why;
-    rt = testing_support::makeWindowRuntime(dir.path(), why);
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
     if (!rt) GTEST_SKIP() << why;
     app = std::make_unique<game::App>(*rt);
     app->start();
@@ -35,7 +38,8 @@ class PanelsShot : public ::testing::Test {
     const double end = rt->getTimer() + ms;
     while (rt->getTimer() < end) rt->step();
   }
-  void shoot(const std::string& name) {
+  void shoot(std::string name) {
+    name.insert(name.size() - 4, "-" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
     const std::string path = dir.path() + "/" + name;
     std::string error;
     EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
@@ -43,7 +47,7 @@ class PanelsShot : public ::testing::Test {
     testing_support::Png shot(path);
     ASSERT_TRUE(shot.ok());
     // Something lighter than the curtain-dimmed background stands in the middle: the panel.
-    auto c = shot.at(320, 400);
+    auto c = shot.at(320, 400 + (GetParam().second - 960) / 2);
     EXPECT_GT(c.r + c.g + c.b, 300) << name << " " << testing_support::str(c);
   }
 
@@ -52,7 +56,7 @@ class PanelsShot : public ::testing::Test {
   std::unique_ptr<game::App> app;
 };
 
-TEST_F(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
+TEST_P(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
   game::FacebookPromptParams p;
   p.group = rt->stage();
   p.message = "Log in with Facebook to play your friends.";
@@ -89,5 +93,7 @@ TEST_F(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
   run(100);
   shoot("connection-lost.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelsShot, ::testing::Values(std::pair{640, 960}, std::pair{640, 1136}));
 
 }  // namespace

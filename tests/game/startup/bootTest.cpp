@@ -9,6 +9,7 @@
 #include "spriteVane/atlasManager.h"
 #include "scenes/tutorial.h"
 #include "startup/boot.h"
+#include "startup/responder.h"
 #include "startup/settings.h"
 #include "storyboard/storyboard.h"
 #include "support/bootFakes.h"
@@ -55,12 +56,22 @@ struct Launch {
 class BootRun : public ::testing::Test, public Launch {};
 
 TEST_F(BootRun, StepsInOrderThenPageOneAtOnce) {
+  // The shell's launch message comes once the platform SDK is up, before page 1's step.
+  int launches = 0;
+  boot().setShellLaunch([&] {
+    ++launches;
+    f.platform.calls.push_back("launch");
+    t.app().responder().write("launch", engine::Json::object());
+  });
   boot().boot();
   boot().boot();  // once
   std::vector<std::string> net = {"hold",           "initDictionary",    "initRequestQueue",
                                   "initSocialNetwork", "startConnectivity", "getAboutPage"};
   EXPECT_EQ(f.net.calls, net);
-  EXPECT_EQ(f.platform.calls, (std::vector<std::string>{"initTova", "initAttribution"}));
+  EXPECT_EQ(f.platform.calls,
+            (std::vector<std::string>{"initTova", "launch", "onGameStartLoading", "initAttribution"}));
+  EXPECT_EQ(f.platform.funnel, std::vector<int>{1});
+  EXPECT_EQ(launches, 1);
   EXPECT_EQ(scene(), "scenes.tutorial");  // instant: no slide
   EXPECT_EQ(tutorial()->pageAlone(), 1);
   EXPECT_TRUE(f.net.held);

@@ -130,9 +130,14 @@ Reply GameStore::createMatch(Call& c, std::int64_t friendId) {
 }
 
 Reply GameStore::createSocialMatch(Call& c, const std::string& socialId) {
+  if (socialId.empty()) return Reply::error(404, "no player with that social id");
   auto row = db_->one("SELECT id FROM players WHERE facebookid=?", {socialId});
-  if (socialId.empty() || !row) return Reply::error(404, "no player with that social id");
-  return createMatch(c, row->integer(0));
+  if (row) return createMatch(c, row->integer(0));
+  // A friend who has not played yet is invited: the match waits for them under a player
+  // made for their social account, as a first login of theirs will find it.
+  auto user = social_->account(socialId);
+  if (!user) return Reply::error(404, "no player with that social id");
+  return createMatch(c, newPlayer("social", socialId, user->name));
 }
 
 Reply GameStore::requestRandom(Call& c) {

@@ -113,13 +113,23 @@ bool isBlockTag(const std::string& t) {
 
 class Builder {
  public:
-  void text(const std::string& raw) {
+  // Collapses white space into single blanks; a run holds text of one link and weight.
+  void text(std::string_view raw) {
+    std::string* out = nullptr;  // the run this text goes to, found at its first letter
     for (char c : raw) {
-      bool space = std::isspace(static_cast<unsigned char>(c));
-      if (space) { pendingSpace_ = true; continue; }
-      if (pendingSpace_ && hasText()) addChar(' ');
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        pendingSpace_ = true;
+        continue;
+      }
+      if (!out) {
+        const bool had = hasText();
+        out = &currentRun();
+        if (pendingSpace_ && had) *out += ' ';
+      } else if (pendingSpace_) {
+        *out += ' ';
+      }
       pendingSpace_ = false;
-      addChar(c);
+      *out += c;
     }
   }
   void breakBlock(int heading = 0, bool listItem = false) {
@@ -137,10 +147,10 @@ class Builder {
 
  private:
   bool hasText() const { return !block_.runs.empty(); }
-  void addChar(char c) {
-    if (block_.runs.empty() || block_.runs.back().href != href_ || block_.runs.back().bold != bold_)
+  std::string& currentRun() {
+    if (block_.runs.empty() || block_.runs.back().bold != bold_ || block_.runs.back().href != href_)
       block_.runs.push_back({"", href_, bold_});
-    block_.runs.back().text += c;
+    return block_.runs.back().text;
   }
   HtmlBlock block_;
   std::string href_;
@@ -166,7 +176,9 @@ HtmlPage parseHtml(std::string_view html) {
     if (html[i] != '<') {
       std::size_t next = html.find('<', i);
       if (next == std::string_view::npos) next = html.size();
-      b.text(decodeText(html.substr(i, next - i)));
+      std::string_view raw = html.substr(i, next - i);
+      if (raw.find('&') == std::string_view::npos) b.text(raw);
+      else b.text(decodeText(raw));
       i = next;
       continue;
     }

@@ -207,4 +207,102 @@ TEST(StoreScreen, WithoutProductsTheNoStoreAlertShowsOnlyInTheStore) {
   }
 }
 
+TEST(StoreScreen, ADragOffARowBuysNothingAndScrollsTheList) {
+  StoreScreenFixture f;
+  f.enter();
+  auto* sdk = f.app().tovaWrapper().sdk();
+  auto tv = f.scroller().tableView();
+  struct Case {
+    const char* what;
+    std::size_t row;
+  } cases[] = {
+      {"consumable", f.rowOf("com.tindral.tokens.medium")},
+      {"for sale", f.rowOf("com.tindral.economy1")},
+      {"restore", 2},
+  };
+  ASSERT_EQ(f.scroller().rows()[2].kind, StoreRow::Kind::restore);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.row, 0u);
+    tv->scrollToY(0);
+    f.rig.t().nextFrame();
+    auto row = tv->getRow(c.row);
+    ASSERT_TRUE(row && row->view());
+    auto b = row->view()->contentBounds();
+    const double x = b.xMax - 40, y = (b.yMin + b.yMax) / 2;
+    f.rig.t().engine().drag(x, y, x, y - 120, 6);
+    f.rig.t().runFor(200);
+    f.rig.settle();
+    EXPECT_FALSE(sdk->purchaseAlert());
+    EXPECT_EQ(f.alert(), "");
+    EXPECT_FALSE(f.scroller().busy());
+    EXPECT_GT(tv->scrollY(), 0) << "the list took the drag";
+  }
+  EXPECT_TRUE(f.rig.server().http().requestsTo("/tova/store/purchase").empty());
+}
+
+TEST(StoreScreen, EveryRowStaysOnTheScreenAndTheRestoreRowInItsHeight) {
+  StoreScreenFixture f;
+  f.enter();
+  auto tv = f.scroller().tableView();
+  const double width = f.app().rt().screen().contentWidth;
+  for (std::size_t i = 1; i < f.scroller().rows().size(); ++i) {
+    SCOPED_TRACE(i);
+    auto row = tv->getRow(i);
+    tv->scrollToY(std::max(0.0, std::min(tv->maxScrollY(), row->top() - 100)));
+    f.rig.t().nextFrame();
+    ASSERT_TRUE(row->view());
+    auto b = row->view()->contentBounds();
+    EXPECT_GE(b.xMin, 0) << "nothing cut at the left edge (a mirrored row included)";
+    EXPECT_LE(b.xMax, width);
+    if (f.scroller().rows()[i].kind == StoreRow::Kind::restore) {
+      const double top = row->view()->localToContent(0, 0).y;
+      EXPECT_GE(b.yMin, top - 1) << "the icon stays inside its row";
+      EXPECT_LE(b.yMax, top + row->height() + 4.5);
+    }
+  }
+}
+
+TEST(StoreScreen, RowIconsComeFromTheSheetOrOverTls) {
+  StoreScreenFixture f;
+  f.enter();
+  const std::string base = "127.0.0.1:" + std::to_string(f.rig.server().http().port()) +
+                           "/content/discovery/icons/tokens.png";
+  struct Case {
+    const char* sellId;
+    Json icon;
+    bool shown;
+  } cases[] = {
+      {"com.tindral.tokens.small", "iconToken", true},
+      {"com.tindral.tokens.medium", "noSuchSpriteSet", false},
+      {"com.tindral.tokens.large", "http://" + base, false},
+      {"com.tindral.economy1", "https://" + base, true},
+      {"com.tindral.economy2", 12, false},
+  };
+  Json items = Json::array();
+  for (const auto& c : cases) items.push_back({{"SellID", c.sellId}, {"Icon", c.icon}});
+  f.scroller().generateTableView({}, {{"Categories", {{{"Name", "Icons"}, {"Items", items}}}}});
+  f.rig.t().nextFrame();
+  f.rig.settle();
+  auto tv = f.scroller().tableView();
+  tv->refresh();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sellId);
+    std::size_t index = f.rowOf(c.sellId);
+    ASSERT_NE(index, 0u);
+    auto row = tv->getRow(index);
+    ASSERT_TRUE(row && row->view());
+    const double rowTop = row->view()->localToContent(0, 0).y;
+    int icons = 0;
+    for (std::size_t i = 0; i < row->view()->numChildren(); ++i) {
+      auto b = row->view()->child(i)->contentBounds();
+      if (std::abs(b.xMax - b.xMin - 50) > 0.5 || std::abs(b.yMax - b.yMin - 50) > 0.5) continue;
+      ++icons;
+      EXPECT_NEAR(b.xMin, 15, 0.5) << "at the left of the row";
+      EXPECT_NEAR((b.yMin + b.yMax) / 2 - rowTop, 0.48 * row->height(), 0.5) << "centred at 48% of the row";
+    }
+    EXPECT_EQ(icons, c.shown ? 1 : 0);
+  }
+}
+
 }  // namespace

@@ -133,10 +133,12 @@ void StoreScroller::build(const Params& params) {
   loadingY_ = screen.contentHeight / 2;
   _loadingTxt->isVisible = false;
   engine::TableView::Options o;
+  // The scroller convention: the list runs from the screen's own top edge to its bottom
+  // edge, so a screen taller than the content area shows no empty band above or below it.
   o.left = params.left;
-  o.top = params.top;
+  o.top = screen.screenOriginY + params.top;
   o.width = width;
-  o.height = height;
+  o.height = height + (a.utils().getFullscreenHeight() - screen.contentHeight);
   o.hideBackground = true;
   _tableView = engine::TableView::create(a.rt(), o);
   insert(_tableView, true);
@@ -288,7 +290,8 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
                                                              : "popupWaitButton";
   auto bg = sprite(a, set, e.view.get(), kRowLeft, 0);
   if (bg && row.style == StoreRow::Style::forSale) {
-    bg->xScale = -1;  // mirrored in place: its right edge where its left edge was
+    // Mirrored in place at its drawn scale: its right edge where its left edge was.
+    bg->xScale = -bg->xScale;
     bg->x = kRowLeft + kRowWidth;
   }
   const ColorList& descColour = row.style == StoreRow::Style::consumable ? f.lightGreen : owned ? f.cream : f.brown;
@@ -347,7 +350,9 @@ void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
   if (down) down->isVisible = false;
   auto content = engine::Group::create(e.view.get());
   double h = e.height;
-  if (auto icon = sprite(a, "storeRevert", content.get(), kIconLeft, 0)) icon->y = 0.48 * h - icon->height() / 2;
+  // The icon keeps its size; its drawn height is its frame's at the sprite's scale.
+  if (auto icon = sprite(a, "storeRevert", content.get(), kIconLeft, 0))
+    icon->y = 0.48 * h - icon->height() * icon->yScale / 2;
   text(*content, a.hal().text("Store_RestoreItem_Name"), f.hvnFontHeavy, 15, f.white, RP::CenterLeft, kTextLeft,
        0.36 * h);
   text(*content, a.hal().text("Store_RestoreItem_Description"), f.hvnFontBold, 10, f.lightGreen, RP::CenterLeft,

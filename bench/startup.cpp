@@ -115,6 +115,7 @@ struct Offscreen {
 
 void BM_NewAppToFirstFrameOfPageOne(benchmark::State& state) {
   long objects = 0;
+  double decodedMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto run = std::make_unique<FirstRun>();
@@ -131,10 +132,12 @@ void BM_NewAppToFirstFrameOfPageOne(benchmark::State& state) {
     out.draw(run->rt);
     state.PauseTiming();
     objects = out.renderer->stats().objectsDrawn;
+    decodedMB = static_cast<double>(run->rt.images().bytes()) / (1024.0 * 1024.0);
     run.reset();
     state.ResumeTiming();
   }
   state.counters["objectsDrawn"] = static_cast<double>(objects);
+  state.counters["decodedMB"] = decodedMB;
 }
 BENCHMARK(BM_NewAppToFirstFrameOfPageOne)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,9 @@ SDL_Surface* ImageCache::get(const std::string& path) {
   if (it != surfaces.end()) return it->second;
   SDL_Surface* raw = IMG_Load(path.c_str());
   SDL_Surface* rgba = nullptr;
-  if (raw) {
+  if (raw && raw->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(raw)) {
+    rgba = raw;  // the sheets decode as RGBA already: no second copy of their pixels
+  } else if (raw) {
     rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
   }

@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "pngWrite.h"
+
 #include <cairo.h>
 #include <stb/stb_rect_pack.h>
 
@@ -260,7 +262,7 @@ bool buildSheet(const SheetSpec& sheet, const std::string& dir, const std::strin
   cairo_destroy(cr);
 
   std::string png = dir + "/" + sheet.module + ".png";
-  if (cairo_surface_write_to_png(image.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {
+  if (!writeUnfilteredPng(image.get(), png)) {
     std::fprintf(stderr, "atlasgen: cannot write %s\n", png.c_str());
     return false;
   }

@@ -1,7 +1,8 @@
 #include "screens/buildRoundResults.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
 
 #include "data/rules.h"
 
@@ -12,12 +13,12 @@ namespace {
 constexpr const char* kLog = "ROUNDRESULT";
 
 struct IndexEntry {
-  int type = 0;
   int huntedWordIdx = 0;
-  int count = 0;
+  int count = 0;  // 0: not used at that attempt
 };
-// attempt number -> power-up type -> entry
-using PowerUpIndex = std::map<int, std::map<int, IndexEntry>>;
+constexpr int kTypes = data::ppSmashIndex - data::ppClueIndex + 1;
+// [attempt number][power-up type - clue]: a flat table, as the walk reads it once per attempt.
+using PowerUpIndex = std::array<std::array<IndexEntry, kTypes>, data::maxAttempts + 1>;
 
 std::int64_t addScore(std::int64_t a, std::int64_t b) {
   using L = std::numeric_limits<std::int64_t>;
@@ -26,24 +27,29 @@ std::int64_t addScore(std::int64_t a, std::int64_t b) {
   return a + b;
 }
 
-// Uses of an unknown type, or at an attempt no round has, count nowhere.
+// Uses of an unknown type, or at an attempt no round has, count nowhere. Of one type at one
+// attempt the first names the word.
 PowerUpIndex indexPowerUps(const data::RoundPtr& record) {
-  PowerUpIndex index;
+  PowerUpIndex index{};
   if (!record) return index;
   for (const auto& h : record->getPowerUpHistory()) {
     int type = h.type.value_or(0), at = h.currentAttempt.value_or(0);
     if (type < data::ppClueIndex || type > data::ppSmashIndex || at < 1 || at > data::maxAttempts) continue;
-    auto [it, made] = index[at].try_emplace(type, IndexEntry{type, h.huntedWordIndex.value_or(0), 0});
-    ++it->second.count;
+    IndexEntry& e = index[at][type - data::ppClueIndex];
+    if (!e.count) e.huntedWordIdx = h.huntedWordIndex.value_or(0);
+    ++e.count;
   }
   return index;
 }
 
 std::string indexJson(const PowerUpIndex& index, const std::string& name) {
   data::Json j = data::Json::object();
-  for (const auto& [at, byType] : index)
-    for (const auto& [type, e] : byType)
-      j[std::to_string(at)][std::to_string(type)] = {{"type", e.type}, {"huntedWordIdx", e.huntedWordIdx}, {"count", e.count}};
+  for (int at = 1; at <= data::maxAttempts; ++at)
+    for (int t = 0; t < kTypes; ++t)
+      if (const IndexEntry& e = index[at][t]; e.count) {
+        const int type = t + data::ppClueIndex;
+        j[std::to_string(at)][std::to_string(type)] = {{"type", type}, {"huntedWordIdx", e.huntedWordIdx}, {"count", e.count}};
+      }
   return name + " " + j.dump();
 }
 
@@ -75,8 +81,11 @@ std::optional<std::string> walkWord(Walker& w, int k, RoundSideResult& side, con
                            " on word " + std::to_string(k));
     if (!seenHunted && att.hunted) seenHunted = att.hunted;
     side.played = true;
-    if (auto it = w.index.find(number); it != w.index.end()) {
-      for (const auto& [type, e] : it->second) {
+    if (number >= 1 && number <= data::maxAttempts) {
+      for (int t = 0; t < kTypes; ++t) {
+        const IndexEntry& e = w.index[number][t];
+        if (!e.count) continue;
+        const int type = t + data::ppClueIndex;
         if (type == data::ppHintIndex) {
           side.hints = side.hints.value_or(0) + e.count;
           if (log) log(kLog, std::string(w.who) + " hint x" + std::to_string(e.count));
@@ -137,6 +146,7 @@ RoundResults buildRoundResults(const data::MatchData& match, int round, const da
     }
   }
   if (!w1.record && !w2.record) return out;
+  out.rows.reserve(std::max(w1.attempts.size(), w2.attempts.size()));
 
   for (int k = 1;; ++k) {
     if (log) log(kLog, "word " + std::to_string(k));

@@ -240,7 +240,7 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     if (!t[0]) {
       t[0] = makeText(a, *group_, f.hvnFontHeavy, 15, f.black);
       t[1] = makeText(a, *group_, f.hvnFontHeavy, 20, f.white);
-      t[2] = makeText(a, *group_, f.hvnFontHeavy, 10, side == 0 ? f.brown : f.lightGreen);
+      t[2] = makeText(a, *group_, f.hvnFontHeavy, 10, f.brown);
     }
     const auto rp = side == 0 ? engine::ReferencePoint::CenterLeft : engine::ReferencePoint::CenterRight;
     const double x = side == 0 ? fb.x + 55 : fb.x + fb.w - 55;
@@ -257,6 +257,9 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
                                        .value_or("")
                                  : a.hal().text("RoundResults_TheirTurn");
     setAnchored(*t[2], words, rp, x, fb.y + 0.78 * fb.h);
+    // Light green does not read on the local player's yellow half: the words line takes the
+    // colour of its half, brown on yellow and light green on green.
+    a.utils().setTextColor(t[2], (side == 0) != localIsP2 ? f.brown : f.lightGreen);
     for (auto& text : t) text->toFront();
   }
 

@@ -9,6 +9,7 @@
 #include "data/playerData.h"
 #include "lang/hal.h"
 #include "modules/avatar.h"
+#include "modules/facebookRandomPromptModule.h"
 #include "modules/moduleText.h"
 #include "network/activityIndicatorManager.h"
 #include "network/screenLinks.h"
@@ -167,6 +168,7 @@ void SummaryScreen::build(const ScreenParams& params) {
   shareArea_ = wrap("inst_buttonShare", shareLabelGroup_, 30, [self] {
     if (auto s = self()) s->share();
   });
+  makePrompts();
   _showShare(false);
 
   for (int n = 1; n <= summary::kRounds; ++n) {
@@ -203,6 +205,38 @@ void SummaryScreen::build(const ScreenParams& params) {
     burst->pause();
     _starBursts[n - 1] = burst;
   }
+}
+
+void SummaryScreen::makePrompts() {
+  App& a = app();
+  Command login = [&a] {
+    if (SocialInterface* social = a.screenLinks().links().social) social->guestFacebookLogin();
+  };
+  FacebookPromptParams cp;
+  cp.group = *this;
+  cp.message = a.hal().text("PopUp_Anonymous_Share_Message");
+  cp.fbLogInCmd = login;
+  _guestFacebookConnectPrompt = FacebookConnectPromptModule::create(cp);
+  _guestFacebookConnectPrompt->hide();
+  FacebookPromptParams rp;
+  rp.group = *this;
+  // Closed without a rematch, the prompt leaves the action button armed again.
+  std::weak_ptr<BaseModule> weak = weak_from_this();
+  rp.fbLogInCmd = [weak, login] {
+    if (auto s = std::static_pointer_cast<SummaryScreen>(weak.lock())) s->changedScene = false;
+    login();
+  };
+  rp.playCmd = [weak] {
+    if (auto s = std::static_pointer_cast<SummaryScreen>(weak.lock())) s->doRematch();
+  };
+  rp.playBtnText = a.hal().text("PopUp_Anonymous_Rematch_Button");
+  _guestFacebookRematchPrompt = FacebookRandomPromptModule::create(rp);
+  _guestFacebookRematchPrompt->hide();
+}
+
+void SummaryScreen::hidePrompts() {
+  if (_guestFacebookConnectPrompt) _guestFacebookConnectPrompt->hide();
+  if (_guestFacebookRematchPrompt) _guestFacebookRematchPrompt->hide();
 }
 
 void SummaryScreen::_showShare(bool flag) {
@@ -302,10 +336,12 @@ void SummaryScreen::updateActionModule() {
   using K = summary::SummaryAction::Kind;
   switch (action.kind) {
     case K::rematch:
-    case K::rematchPrompt:
-      // The guests' incentive prompt is not part of this screen yet: the rematch starts.
       _updateText(a.hal().text("GameSummary_Rematch_Button"));
       _updateTap(guarded([](SummaryScreen& s) { s.doRematch(); }));
+      break;
+    case K::rematchPrompt:
+      _updateText(a.hal().text("GameSummary_Rematch_Button"));
+      _updateTap(guarded([](SummaryScreen& s) { s._guestFacebookRematchPrompt->show(); }));
       break;
     case K::play:
       _updateText(a.hal().text("GameSummary_Play_Button"));
@@ -355,10 +391,8 @@ void SummaryScreen::doRematch() {
 void SummaryScreen::share() {
   App& a = app();
   SocialInterface* social = a.screenLinks().links().social;
-  // A guest is asked to log in to the social network first; that prompt is not part of
-  // this screen yet, so a guest's share does nothing.
-  if (!social || a.playerData().localPlayer1()->kavoData.isGuest) return;
-  social->share(a.matchData().activeMatch());
+  if (a.playerData().localPlayer1()->kavoData.isGuest) return _guestFacebookConnectPrompt->show();
+  if (social) social->share(a.matchData().activeMatch());
 }
 
 void SummaryScreen::updatePlayerModule() {
@@ -569,12 +603,19 @@ void SummaryScreen::onExit() {
   if (_audio) a.audio().fadeToStop(*_audio, 500);
   _audio.reset();
   if (_playerTokensTxt) _playerTokensTxt->isVisible = false;
+  hidePrompts();
   // No letters fall behind other screens; the next refresh sets the spawning again.
   if (_letters) _letters->enabled = false;
 }
 
 bool SummaryScreen::onBackKeyPressed(const engine::KeyEvent& e) {
-  if (e.phase == "up") {
+  if (e.phase != "up") return true;
+  if (_guestFacebookConnectPrompt && _guestFacebookConnectPrompt->isVisible()) {
+    _guestFacebookConnectPrompt->hide();
+  } else if (_guestFacebookRematchPrompt && _guestFacebookRematchPrompt->isVisible()) {
+    _guestFacebookRematchPrompt->hide();
+    changedScene = false;  // closed without a rematch: the action button works again
+  } else {
     SceneOptions o;
     o.effect = "slideRight";
     app().utils().delayedGotoScene(1, "scenes.mainMenu", o);
@@ -583,10 +624,15 @@ bool SummaryScreen::onBackKeyPressed(const engine::KeyEvent& e) {
 }
 
 void SummaryScreen::removeSelf() {
+  App& a = app();
   ++entry_;
   setNetworkIndicator(false);
   BaseModule::removeSelf();
   if (_layout) _layout->removeSelf();
+  a.utils().safeRemove(_guestFacebookConnectPrompt);
+  a.utils().safeRemove(_guestFacebookRematchPrompt);
+  _guestFacebookConnectPrompt.reset();
+  _guestFacebookRematchPrompt.reset();
   for (auto& t : _playerTotals)
     if (t) t->removeSelf();
   for (auto& b : _starBursts)

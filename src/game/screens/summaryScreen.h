@@ -20,6 +20,9 @@ namespace game {
 // the players panel, the three round rows with their buttons, the totals row, the outcome
 // show once the match is over, and the action button (rematch, play, next game or menu)
 // with the share button after a win. Every entry fetches the match and its rounds again.
+class FacebookConnectPromptModule;
+class FacebookRandomPromptModule;
+
 class SummaryScreen : public BaseModule, public Screen {
  public:
   static constexpr const char* layoutName = "content.layouts.gameSummary";
@@ -53,6 +56,8 @@ class SummaryScreen : public BaseModule, public Screen {
   const std::shared_ptr<engine::sprite::SpriteGroup>& starBurst(int n) const { return _starBursts[n - 1]; }
   std::optional<int> audioChannel() const { return _audio; }
   summary::SummaryAction::Kind actionKind() const { return actionKind_; }
+  const std::shared_ptr<FacebookConnectPromptModule>& connectPrompt() const { return _guestFacebookConnectPrompt; }
+  const std::shared_ptr<FacebookRandomPromptModule>& rematchPrompt() const { return _guestFacebookRematchPrompt; }
   bool armed() const { return !changedScene; }
 
  protected:
@@ -73,6 +78,8 @@ class SummaryScreen : public BaseModule, public Screen {
   void showBursts(summary::OutcomeShow::Bursts side);
   void failIncomplete();
   void share();
+  void makePrompts();
+  void hidePrompts();
   engine::ButtonWidgetPtr wrap(const std::string& buttonName, const engine::DisplayObjectPtr& label, double radius,
                                Command onRelease);
   void setNetworkIndicator(bool up);
@@ -101,6 +108,8 @@ class SummaryScreen : public BaseModule, public Screen {
   std::array<std::array<std::shared_ptr<engine::Text>, 3>, 2> cells_;
   std::array<std::shared_ptr<engine::Text>, 2> _playerTotals;
   std::shared_ptr<engine::Text> _finalOutcome;
+  std::shared_ptr<FacebookConnectPromptModule> _guestFacebookConnectPrompt;
+  std::shared_ptr<FacebookRandomPromptModule> _guestFacebookRematchPrompt;
   std::optional<int> _audio;
   int entry_ = 0;
   bool networkShown_ = false;

@@ -6,6 +6,7 @@
 #include "app.h"
 #include "modules/framedWebView.h"
 #include "modules/scrollers/settingsScroller.h"
+#include "network/webPageLoader.h"
 #include "support/onlineHarness.h"
 
 namespace {
@@ -49,6 +50,41 @@ TEST(WebPagesOnline, HelpCreditsAndLegalPagesLoadFromTheDouble) {
     return !v->isLoading();
   }));
   EXPECT_NE(v->error(), "") << "a missing page shows the view's own error";
+  list->closePopup();
+  list->removeSelf();
+}
+
+TEST(WebPagesOnline, ThePageLoaderKeepsToTwoMegabytesAndRedirectsOnlyOverHttps) {
+  OnlineHarness h(withDouble());
+  game::SettingsScrollerParams p;
+  p.group = h.app().rt().stage();
+  auto list = game::SettingsScroller::create(p);
+  const std::string help = list->helpURL();
+  const std::string base = help.substr(0, help.find('/', 8));  // https://127.0.0.1:PORT
+  const std::string plain = "http" + base.substr(5);
+  h.script("GET", "/pages/big.html", {200, std::string(game::webPageMaxBytes + 1, 'a'), "text/html"});
+  h.script("GET", "/pages/toHttp.html", {302, "", "text/html", {{"Location", plain + "/content/web/help.html"}}});
+  h.script("GET", "/pages/toHttps.html", {302, "", "text/html", {{"Location", help}}});
+  struct Case {
+    std::string path;
+    bool loads;
+  } cases[] = {{"/pages/big.html", false}, {"/pages/toHttp.html", false}, {"/pages/toHttps.html", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    list->launchWebPopup("Page", base + c.path, std::nullopt);
+    auto v = std::dynamic_pointer_cast<game::FramedWebView>(list->popup())->webView();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(h.pump([&] {
+      h.frames(1);
+      return !v->isLoading();
+    }));
+    EXPECT_EQ(v->error().empty(), c.loads) << v->error();
+    if (c.loads) {
+      EXPECT_EQ(v->page().title, "Tindral help");
+    }
+  }
+  for (const auto& r : h.server().requestsTo("/content/web/help.html"))
+    for (const char* secret : {"qvid", "password", "doublelogintoken"}) EXPECT_EQ(r.header(secret), "") << secret;
   list->closePopup();
   list->removeSelf();
 }

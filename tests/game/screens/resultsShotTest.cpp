@@ -154,6 +154,13 @@ TEST_P(ResultsShot, Summary) {
   go("scenes.summary");
   run(300);
   shoot("summary-inPlay");
+  // Waiting for the opponent, who has the turn in round 2.
+  go("scenes.mainMenu");
+  auto w = match(1, 2, 2);
+  answer(w, {roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 190), roundJson(1, 2, 15, 130)}, {}, {});
+  go("scenes.summary");
+  run(300);
+  shoot("summary-waiting");
   struct Shot {
     const char* name;
     int s1, s2;

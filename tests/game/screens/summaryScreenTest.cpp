@@ -5,6 +5,7 @@
 
 #include "data/dictionarySingleton.h"
 #include "lang/hal.h"
+#include "modules/facebookRandomPromptModule.h"
 #include "network/activityIndicatorManager.h"
 #include "resultsFixture.h"
 #include "scenes/summary.h"
@@ -177,6 +178,100 @@ TEST_F(SummaryTest, BackKeyAndDictionaryAlert) {
   bare.app.engine().answerAlert(1);
   bare.app.runFor(700);
   EXPECT_EQ(bare.current(), "scenes.mainMenu");
+}
+
+TEST_F(SummaryTest, TheTitleAndRoundButtonsLeadWhereTheySay) {
+  game::SceneParams seen;
+  app.app().storyboard().registerScene("scenes.roundResults", [&seen](game::App&) {
+    auto scene = game::Storyboard::newScene();
+    scene->addEventListener(game::sceneEvent::willEnterScene, [&seen](game::Scene&, const game::SceneEvent& e) {
+      seen = e.params;
+      return true;
+    });
+    return scene;
+  });
+  struct Case {
+    const char* what;
+    std::function<engine::DisplayObjectPtr(game::SummaryScreen&)> target;
+    const char* scene;
+  } cases[] = {
+      {"close", [](game::SummaryScreen& s) { return s.layout()->button("inst_buttonCancel"); }, "scenes.mainMenu"},
+      {"store", [](game::SummaryScreen& s) { return s.layout()->button("inst_buttonStore"); }, "scenes.store"},
+      {"round 1, played", [](game::SummaryScreen& s) { return s.roundArea(1); }, "scenes.roundResults"},
+      {"round 2, not played yet", [](game::SummaryScreen& s) { return s.roundArea(2); }, "scenes.summary"},
+  };
+  for (const auto& c : cases) {
+    makeMatch(1, 2, true, 1);
+    script({roundJson(1, 1, 15, 100), roundJson(2, 1, 15, 90)}, {}, {});
+    enter();
+    seen = {};
+    tapCentreOf(*c.target(*screen()));
+    app.runFor(700);
+    EXPECT_EQ(current(), c.scene) << c.what;
+    if (std::string(c.scene) == "scenes.roundResults") {
+      EXPECT_EQ(seen.roundToSee, 1) << c.what;
+      EXPECT_EQ(seen.showCompletion, false) << c.what;
+    }
+    go("scenes.mainMenu");
+  }
+}
+
+TEST_F(SummaryTest, GuestPromptsBeforeEveryThirdRematchAndBeforeSharing) {
+  auto& a = app.app();
+  a.playerData().localPlayer1()->setGuest(true);
+  a.settings().set("nbGuestGamesPlayed", 3);
+  ended(1, 500, 300);  // won: the share button shows
+  enter();
+  auto s = screen();
+  ASSERT_TRUE(s->connectPrompt() && s->rematchPrompt());
+  EXPECT_FALSE(s->connectPrompt()->isVisible());
+  EXPECT_FALSE(s->rematchPrompt()->isVisible());
+
+  // Sharing asks a guest to log in first; its log-in button logs in, nothing is shared.
+  tapCentreOf(*s->shareArea());
+  ASSERT_TRUE(s->connectPrompt()->isVisible());
+  tapCentreOf(*s->connectPrompt()->layout()->button("inst_buttonBlueFacebook"));
+  EXPECT_FALSE(s->connectPrompt()->isVisible());
+  EXPECT_EQ(social.calls, (Lines{"guestFacebookLogin"}));
+  // The back key hides a prompt first; leaving hides it too.
+  app.runFor(100);
+  tapCentreOf(*s->shareArea());
+  ASSERT_TRUE(s->connectPrompt()->isVisible());
+  EXPECT_TRUE(key("back", "up"));
+  app.runFor(100);
+  EXPECT_FALSE(s->connectPrompt()->isVisible());
+  EXPECT_EQ(current(), "scenes.summary") << "the back key only hid the prompt";
+  tapCentreOf(*s->shareArea());
+  go("scenes.mainMenu");
+  EXPECT_FALSE(s->connectPrompt()->isVisible());
+
+  // Third game: the incentive prompt in place of the rematch; closed by the back key, the
+  // action button is armed again.
+  enter();
+  tapAction();
+  EXPECT_TRUE(s->rematchPrompt()->isVisible());
+  EXPECT_TRUE(server.callsOf("newMatchAutoJoin").empty());
+  EXPECT_TRUE(key("back", "up"));
+  app.runFor(100);
+  EXPECT_FALSE(s->rematchPrompt()->isVisible());
+  EXPECT_EQ(current(), "scenes.summary");
+  tapAction();
+  ASSERT_TRUE(s->rematchPrompt()->isVisible());
+  // Its play button rematches, counting the game.
+  tapCentreOf(*s->rematchPrompt()->layout()->button("inst_buttonGreen"));
+  EXPECT_FALSE(s->rematchPrompt()->isVisible());
+  EXPECT_EQ(server.callsOf("newMatchAutoJoin"), (Lines{"newMatchAutoJoin 2"}));
+  EXPECT_EQ(a.settings().get("nbGuestGamesPlayed")->get<double>(), 4);
+
+  // A player logged in to the social network shares at once.
+  server.answer("newMatchAutoJoin");
+  a.playerData().localPlayer1()->setGuest(false);
+  social.calls.clear();
+  go("scenes.mainMenu");
+  enter();
+  tapCentreOf(*screen()->shareArea());
+  EXPECT_FALSE(screen()->connectPrompt()->isVisible());
+  EXPECT_EQ(social.calls.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/playerData.h"
+#include "discovery/discovery.h"
 #include "lang/hal.h"
 #include "scenes/store.h"
 #include "sdk/platformSdk.h"
@@ -136,6 +137,38 @@ TEST(StoreScreen, APurchaseFromARowThenTheGuestPrompt) {
   f.rig.clickAlert(1);
   f.waitAlert(f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
   EXPECT_EQ(f.alert(), f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
+}
+
+TEST(StoreScreen, TheCompletedAlertClearsTheStripOfTheBoughtProductAlsoOnceTheStoreIsGone) {
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the store destroyed before the button" : "in the store");
+    StoreScreenFixture f;
+    f.enter();
+    auto& strip = f.app().discovery();
+    strip.build({{"Items", Json::array({{{"Name", "Tokens"},
+                                         {"Icon", "[serverurl]content/discovery/icons/tokens.png"},
+                                         {"ItemID", "com.tindral.tokens.small"}}})}});
+    ASSERT_TRUE(strip.isMTXInStrip("com.tindral.tokens.small"));
+    f.tapRow(f.rowOf("com.tindral.tokens.small"));
+    f.rig.t().nextFrame();
+    f.rig.clickAlert(2);
+    f.waitAlert(f.text("Transaction_Completed_Message"));
+    ASSERT_EQ(f.alert(), f.text("Transaction_Completed_Message"));
+    if (gone) {
+      f.go("scenes.mainMenu");
+      f.app().storyboard().purgeScene("scenes.store");
+      ASSERT_FALSE(f.screen());
+    }
+    f.rig.clickAlert(1);
+    f.rig.settle();
+    EXPECT_FALSE(strip.getIconInfo()) << "the strip no longer offers what was bought";
+    if (gone) {
+      EXPECT_EQ(f.scene(), "scenes.mainMenu");
+    } else {
+      EXPECT_FALSE(f.scroller().rows().empty()) << "the list reloaded";
+      EXPECT_TRUE(f.scroller().prompt()->isVisible());
+    }
+  }
 }
 
 TEST(StoreScreen, RestoresGiveOneAlertPerResult) {

@@ -158,6 +158,9 @@ void RoundResultsScroller::drawRow(engine::Group& view, const RoundWordResult& r
   const LayoutFile::Build& b = rowLayout_->createLayout(a.atlasManager().get(kFamily, true));
   b.layout0->xScale = b.layout0->yScale = 0.5;
   view.insert(b.layout0);
+  // The result boxes are opaque and reach over the middle tiles: the tiles go above them,
+  // so the word reads on its tiles whichever sides show. Nothing else of a side lies there.
+  if (auto it = b.groups.find("tileWhiteSmall"); it != b.groups.end()) it->second->toFront();
 
   configurePowerUps(row, *match, b, view);
 

@@ -53,7 +53,6 @@ struct FriendsScrollerState;
 class GameStateModule;
 class ScreenLinks;
 class MainMenuState;
-class SecretMask;
 class TovaWrapper;
 class TovaCallbacks;
 class Tapi;
@@ -136,7 +135,6 @@ class App {
   Fonts& fonts();
   Variables& variables();
   Settings& settings();
-  SecretMask& secretMask();
   Responder& responder();
   Boot& boot();
   // The online services and the platform SDK as the start-up sequence sees them.

@@ -40,7 +40,8 @@ void AdSdk::showInterstitial(const std::string& kind, int request) {
   interstitial_ = view;
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<engine::WebView> weak = view;
-  view->addEventListener([this, alive, weak, request](const engine::WebViewEvent& e) {
+  auto presented = std::make_shared<bool>(false);
+  view->addEventListener([this, alive, weak, request, presented](const engine::WebViewEvent& e) {
     if (!alive.lock()) return;
     auto v = weak.lock();
     if (!v || v->isRemoved()) return;
@@ -50,7 +51,9 @@ void AdSdk::showInterstitial(const std::string& kind, int request) {
       return;
     }
     if (e.type == "loaded" && !endsWith(e.url, "/close")) {
-      send("presentAd", {{"request", request}});
+      // Once: a page followed from the ad is the same ad still up.
+      if (!*presented) send("presentAd", {{"request", request}});
+      *presented = true;
     } else if (e.type == "link" && endsWith(e.url, "/close")) {
       v->removeSelf();
       if (interstitial_ == v) interstitial_.reset();

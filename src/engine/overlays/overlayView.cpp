@@ -89,6 +89,21 @@ const std::vector<Bounds>& OverlayView::alertButtons() const {
   return alert_ ? alert_->buttons : none;
 }
 
+std::optional<Bounds> OverlayView::linkBounds(const WebView& view, const std::string& href) const {
+  auto pv = std::find_if(pages_.begin(), pages_.end(), [&](auto& x) { return x->key == &view; });
+  if (pv == pages_.end()) return std::nullopt;
+  Bounds b = view.bounds();
+  for (const auto& l : (*pv)->layout.lines)
+    for (const auto& piece : l.pieces) {
+      if (piece.href != href) continue;
+      Bounds r;
+      r.add(Point{b.xMin + kPagePad + piece.x, b.yMin + kPagePad + l.y - view.scrollY});
+      r.add(Point{r.xMin + piece.width, r.yMin + (*pv)->layout.lineHeight(l)});
+      return r;
+    }
+  return std::nullopt;
+}
+
 bool OverlayView::isModal() const { return rt_.native().currentAlert() || rt_.native().activityIndicator(); }
 
 void OverlayView::sync() {

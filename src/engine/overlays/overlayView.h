@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/events.h"
@@ -12,6 +14,7 @@
 namespace engine {
 
 class Runtime;
+class WebView;
 namespace render {
 class Renderer;
 }
@@ -37,6 +40,9 @@ class OverlayView {
 
   // Where the buttons of the alert on top are, in content units (after sync).
   const std::vector<Bounds>& alertButtons() const;
+  // Where the link `href` of a web view's page shows, in content units (after sync); none
+  // when the page holds no such link.
+  std::optional<Bounds> linkBounds(const WebView& view, const std::string& href) const;
   bool isModal() const;
 
  private:

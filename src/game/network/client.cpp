@@ -9,7 +9,6 @@
 #include "engine/keystore/protectedStore.h"
 #include "engine/net/percentEncode.h"
 #include "network/secretMasker.h"
-#include "startup/secretMask.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/constants.h"
 #include "startup/settings.h"
@@ -95,9 +94,8 @@ std::string Client::getUpdateURL() {
 }
 
 void Client::rememberSecret(const std::string& secret) const {
-  // Both masks: every log line, and the platform SDK's lines and tracking values.
+  // One mask for every log line and for the platform SDK's lines and tracking values.
   app_.secretMasker().remember(secret);
-  app_.secretMask().addSecret(secret);
 }
 
 std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) const {

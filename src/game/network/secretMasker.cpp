@@ -31,9 +31,30 @@ void replaceAll(std::string& text, const std::string& what) {
     text.replace(at, what.size(), SecretMasker::hidden);
 }
 
+// A record's key/value dump (getTableKeyValues): "Key: NAME\nValue: VALUE\n----------\n".
+// At `i` (the start of "Key: "), appends the entry's head to `out`, and the value as "****"
+// when NAME is a secret key; gives the position after what it took, or npos when no dump
+// entry starts there. "Key" there names the entry, not a secret key of its own.
+std::size_t maskDumpEntry(std::string_view in, std::size_t i, std::string& out) {
+  constexpr std::string_view head = "Key: ", valueHead = "\nValue: ", next = "\n----------";
+  if (in.substr(i, head.size()) != head) return std::string_view::npos;
+  std::size_t nameEnd = in.find('\n', i + head.size());
+  if (nameEnd == std::string_view::npos || in.substr(nameEnd, valueHead.size()) != valueHead)
+    return std::string_view::npos;
+  std::string_view name = in.substr(i + head.size(), nameEnd - i - head.size());
+  std::size_t v = nameEnd + valueHead.size();
+  out.append(in.substr(i, v - i));
+  if (!SecretMasker::isSecretKey(name)) return v;  // the value is masked like any text
+  std::size_t e = in.find(next, v);
+  if (e == std::string_view::npos) e = in.size();
+  if (e > v) out += SecretMasker::hidden;
+  return e;
+}
+
 // Masks the value after every secret key: `key: value` (a header, to the end of the line),
-// `key=value` (a query or form pair, to the next & # or blank) and `"key": "value"` or
-// `"key": value` (JSON, to the closing quote or the next , } ]).
+// `key=value` (a query or form pair, to the next & # or blank), `"key": "value"` or
+// `"key": value` (JSON, to the closing quote or the next , } ]) and a record dump's entry
+// of that key.
 std::string maskKeyed(std::string_view in) {
   std::string out;
   out.reserve(in.size());
@@ -41,6 +62,10 @@ std::string maskKeyed(std::string_view in) {
   while (i < in.size()) {
     if (!isWordChar(in[i]) || (i > 0 && isWordChar(in[i - 1]))) {
       out += in[i++];
+      continue;
+    }
+    if (std::size_t after = maskDumpEntry(in, i, out); after != std::string_view::npos) {
+      i = after;
       continue;
     }
     std::size_t end = i;

@@ -7,9 +7,12 @@ namespace game {
 
 class App;
 
-// The one masker every log line goes through (console, log file, native log, telemetry,
-// development alerts): the values of secret headers, query and form keys and JSON keys, and
-// any secret value the client has held this run, become "****".
+// The one masker every text that leaves the game goes through: log lines (console, log file,
+// native log, development alerts) and the platform SDK bridge's lines and tracking values,
+// which its stand-in stores in the outbox and posts. The values of secret headers, query and
+// form keys and JSON keys, and any secret value the game has held this run (the password,
+// the double-login token, the social token), plain or percent-encoded, become "****".
+// Anything else, such as the fixed texts of the tracking events, passes unchanged.
 class SecretMasker {
  public:
   static constexpr const char* hidden = "****";

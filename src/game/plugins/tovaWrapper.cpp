@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "app.h"
+#include "network/secretMasker.h"
 #include "plugins/nativeWrapper.h"
 #include "plugins/tovaCallbacks.h"
 #include "sdk/platformSdk.h"
 #include "startup/constants.h"
-#include "startup/secretMask.h"
 #include "startup/settings.h"
 #include "startup/telemetrySpool.h"
 #include "startup/utils.h"
@@ -33,7 +33,7 @@ TovaWrapper::~TovaWrapper() {
 bool TovaWrapper::android() const { return app_.constants().android; }
 
 void TovaWrapper::log(const std::string& category, const std::string& line) {
-  app_.utils().log(category, app_.secretMask().mask(line));
+  app_.utils().log(category, app_.secretMasker().mask(line));
 }
 
 void TovaWrapper::load() {
@@ -166,7 +166,7 @@ std::string TovaWrapper::valueText(const engine::Json& value) {
   else if (value.is_number_integer()) t = std::to_string(value.get<std::int64_t>());
   else if (value.is_number()) t = numberText(value.get<double>());
   else t = value.dump();
-  return app_.secretMask().mask(std::move(t));
+  return app_.secretMasker().mask(std::move(t));
 }
 
 // --- tracking
@@ -360,7 +360,7 @@ void TovaWrapper::onTovaCallback(int eventId, int requestId, const engine::Json&
 }
 
 void TovaWrapper::onTovaInterfaceError(const std::string& error) {
-  app_.utils().printError("TOVA interface error: " + app_.secretMask().mask(error), Utils::getCallstack());
+  app_.utils().printError("TOVA interface error: " + app_.secretMasker().mask(error), Utils::getCallstack());
 }
 
 }  // namespace game

@@ -94,6 +94,29 @@ TEST(Secrets, TheMaskerByForm) {
       {"DoubleLoginToken=abc#frag", "DoubleLoginToken=****#frag"},
       {"held s3cr3t&x and s3cr3t%26x", "held **** and ****"},
       {"monkey: banana", "monkey: banana"},  // not a secret key
+      // What the tracking side hands over: secrets in error texts and request texts go...
+      {"request failed with token s3cr3t&x", "request failed with token ****"},
+      {R"(table: {"msg":"connect","url":"/rest?password=hunter22&x=1"})", R"(table: {"msg":"connect","url":"/rest?password=****&x=1"})"},
+      {"access_token=EAAB9&v=2", "access_token=****&v=2"},
+      {R"({"facebookAccessToken":"EAAB9"})", R"({"facebookAccessToken":"****"})"},
+      // ...while the fixed values of the tracking events and the bridge's lines stay as sent.
+      {"Unkown Server Error Occurred", "Unkown Server Error Occurred"},
+      {"9 - Show MM", "9 - Show MM"},
+      {"320x50", "320x50"},
+      {"1.99", "1.99"},
+      {R"(table: {"isBlocking":false,"msg":"connect","nbRetries":0,"reqType":"1702"})",
+       R"(table: {"isBlocking":false,"msg":"connect","nbRetries":0,"reqType":"1702"})"},
+      {"sendTrackingEvent FB_SIGNON 25=1000042 ENUMERATION=Manual", "sendTrackingEvent FB_SIGNON 25=1000042 ENUMERATION=Manual"},
+      {"Cannot find value for = TOKEN", "Cannot find value for = TOKEN"},
+      // A record's key/value dump (the request info of an error, logged headers): the entry's
+      // name stays, a secret entry's value goes, whole.
+      {"table: Key: isBlocking\nValue: boolean\n----------\nKey: msg\nValue: saveAttempt\n----------\nCount: 2",
+       "table: Key: isBlocking\nValue: boolean\n----------\nKey: msg\nValue: saveAttempt\n----------\nCount: 2"},
+      {"Key: doublelogintoken\nValue: dlt 42\nmore\n----------\nKey: qvid\nValue: 7\n----------\n",
+       "Key: doublelogintoken\nValue: ****\n----------\nKey: qvid\nValue: 7\n----------\n"},
+      {"Key: msg\nValue: url?password=abc\n----------\n", "Key: msg\nValue: url?password=****\n----------\n"},
+      {"Key: key\nValue: 12345", "Key: key\nValue: ****"},
+      {"Unknown callback occured RegisterTokenDone, RequestId: 3", "Unknown callback occured RegisterTokenDone, RequestId: 3"},
   };
   for (auto& c : cases) EXPECT_EQ(m.mask(c.in), c.out) << c.in;
 }

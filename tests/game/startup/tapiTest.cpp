@@ -7,7 +7,7 @@
 #include "data/playerData.h"
 #include "network/requestsInterface.h"
 #include "plugins/tovaWrapper.h"
-#include "startup/secretMask.h"
+#include "network/secretMasker.h"
 #include "startup/tapi.h"
 #include "startup/utils.h"
 #include "state/gameStateModule.h"
@@ -300,7 +300,7 @@ TEST(Tapi, SecretsStayOutOfTrackingAndLogs) {
   o.logToFile = true;
   TapiRig t(o);
   const std::string token = "tok-SECRET-123456";
-  t.rig.app().secretMask().addSecret(token);
+  t.rig.app().secretMasker().remember(token);
   auto& tapi = t.rig.app().tapi();
   tapi.onPanic("unknown error - crash", "request failed with token " + token);
   Json info = {{"reqType", "1702"}, {"msg", "connect password=hunter22&x=1"}};

@@ -52,7 +52,11 @@ std::shared_ptr<AttributionLedger> addAdsRoutes(DevServer& server) {
   server.route("GET", "/ads/banner\\.html",
                [](const Request&, Response& out) { page(out, "Banner", "<p><a href=\"/ads/click\">Tindral Deluxe</a></p>"); });
   server.route("GET", "/ads/(close|click)", [](const Request& req, Response& out) {
-    page(out, "Ad", req.matches.size() > 1 && req.matches[1] == "close" ? "<p>Closed.</p>" : "<p>Thanks!</p>");
+    // The page after "Find out more" keeps a way back: an interstitial is full-screen.
+    page(out, "Ad",
+         req.matches.size() > 1 && req.matches[1] == "close"
+             ? "<p>Closed.</p>"
+             : "<h1>Thanks!</h1><p>Tindral Deluxe is in the store.</p><p><a href=\"/ads/close\">Close</a></p>");
   });
   server.route("POST", "/attribution/events", [ledger](const Request& req, Response& out) {
     if (!ledger->add(nlohmann::json::parse(req.body, nullptr, false))) {

@@ -68,7 +68,6 @@ TEST(Road, AFirstRunGoesFromTheTutorialToARematch) {
     ASSERT_TRUE(p.waitText(hal.text("MainMenu_PlayRandom_Button"))) << p.screenDump();
     p.runFor(1000);
     EXPECT_TRUE(p.sees("20 tokens")) << p.screenDump();
-    p.shot("lobby-first");
 
     // RANDOM: the request waits, the opponent joins, and the match is the player's turn.
     ASSERT_TRUE(p.tapText(hal.text("MainMenu_PlayRandom_Button")));
@@ -91,7 +90,6 @@ TEST(Road, AFirstRunGoesFromTheTutorialToARematch) {
     // A clue for this round: its price leaves the balance at once, and the double charges it.
     ASSERT_TRUE(p.tapNamed("inst_powerupClue"));
     p.runFor(300);
-    p.shot("powerups-picked");
     ASSERT_TRUE(p.tapText(hal.text("PowerUpSelection_Play_Button")));
     auto screen = p.gameScreen();
     ASSERT_TRUE(p.runUntil([&] {
@@ -127,7 +125,6 @@ TEST(Road, AFirstRunGoesFromTheTutorialToARematch) {
         ASSERT_TRUE(p.runUntil([&] { return screen->state()->hunted().size() == 5; })) << p.screenDump();
         p.playOutTheTurn();
         p.runFor(500);
-        p.shot("round-results-popup" + std::to_string(round));
       }
       // The opponent plays its turn of the round while the player reads the results.
       server.server().bot().runDue();
@@ -145,7 +142,7 @@ TEST(Road, AFirstRunGoesFromTheTutorialToARematch) {
           << p.screenDump();
       p.nextToTheSummary();
       p.runFor(1500);
-      p.shot("summary-round" + std::to_string(round));
+      if (round == 3) p.shot("summary");
       if (round < 3) {
         ASSERT_TRUE(p.tapText(hal.text("GameSummary_Play_Button"))) << p.screenDump();
       }

@@ -61,7 +61,6 @@ TEST(Road, ASocialPlayerPlaysAFriendNudgesComesBackAndLogsOut) {
     me = *local->kavoData.qvId->number();
     EXPECT_EQ(stored(server, "SELECT COUNT(*) FROM players WHERE id=? AND facebookid='100001'", {me}), 1);
     p.runFor(1000);
-    p.shot("lobby-social");
 
     // The friends list: Bram under PLAYING TINDRAL with his picture, the others to invite.
     ASSERT_TRUE(p.tapText(hal.text("MainMenu_PlayFriend_Button")));

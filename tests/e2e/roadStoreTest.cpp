@@ -1,6 +1,7 @@
 // The store and the options on the road, played headless through what the screen shows: a
 // purchase confirmed in the window and the tokens the double's verification adds; then the
-// options list: the help page, the sound switch and the usage-sharing screen.
+// options list: the help page, the sound switch and the usage-sharing screen; and the
+// connection-lost screen once the double is gone.
 #include <gtest/gtest.h>
 
 #include "data/playerData.h"
@@ -36,7 +37,6 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   p.shot("store");
   ASSERT_TRUE(p.tapText("Get 33 tokens")) << p.screenDump();
   ASSERT_TRUE(p.waitAlert("Confirm Your In-App Purchase")) << p.screenDump();
-  p.shot("store-confirm");
   ASSERT_TRUE(p.pressAlert("Buy"));
   ASSERT_TRUE(p.waitAlert("", 20000) || p.runUntil([&] {
     return p.alert() && p.alert()->message == hal.text("Transaction_Completed_Message");
@@ -84,9 +84,7 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   ASSERT_TRUE(p.tapText(hal.text("Settings_Sound_Label")));
   p.runFor(300);
   EXPECT_NE(p.app().settings().isOn(game::Settings::soundsKey), soundsBefore);
-  p.shot("options-sound-off");
   ASSERT_TRUE(p.scrollTo(hal.text("Settings_DataSharing_Button"))) << p.screenDump();
-  p.shot("options-scrolled");
   ASSERT_TRUE(p.tapText(hal.text("Settings_DataSharing_Button")));
   ASSERT_TRUE(p.waitText(hal.text("DataSharing_Disable_Title"))) << p.screenDump();
   p.runFor(500);
@@ -95,6 +93,15 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   p.runFor(500);
   EXPECT_FALSE(p.sees(hal.text("DataSharing_Disable_Title"))) << p.screenDump();
   EXPECT_EQ(p.app().settings().get(game::Settings::tovaTrackingKey), engine::Json(false)) << "usage sharing off, kept";
+
+  // The double goes away: the lobby's refresh cannot reach it past its retries, and the
+  // player is told so.
+  server.server().stop();
+  ASSERT_TRUE(p.g().test().engine().pressKey("back"));
+  ASSERT_TRUE(p.waitScene("scenes.mainMenu")) << p.screenDump();
+  ASSERT_TRUE(p.waitScene("scenes.noConnection", 90000)) << p.screenDump();
+  p.runFor(1000);
+  p.shot("connection-lost");
 }
 
 }  // namespace

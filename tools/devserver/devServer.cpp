@@ -87,8 +87,10 @@ struct DevServer::Impl {
   std::atomic<bool> listenEnded{false};
   int port = 0;
 
-  mutable std::mutex mutex;  // routes, faults and the log
-  std::vector<Route> routes;
+  mutable std::mutex mutex;  // the route table's pointer, faults and the log
+  // Replaced whole when a route is added, so a request matches its path against a snapshot
+  // outside the lock: the regular expressions are the costly part of a dispatch.
+  std::shared_ptr<const std::vector<Route>> routes = std::make_shared<std::vector<Route>>();
   std::map<std::string, Fault> faults;
   std::vector<Request> log;
   RequestClassifier classify;
@@ -100,12 +102,17 @@ struct DevServer::Impl {
 
   std::optional<Fault> takeFault(const Request& r) {
     const std::string& path = r.path;
+    RequestClassifier classifier;
+    {
+      std::lock_guard lock(mutex);
+      if (faults.empty()) return std::nullopt;
+      classifier = classify;
+    }
+    // Classified outside the lock: it matches the path against every request type.
+    std::string type = classifier ? classifier(r) : std::string();
     std::lock_guard lock(mutex);
     auto it = faults.end();
-    if (classify) {
-      std::string type = classify(r);
-      if (!type.empty()) it = faults.find(type);
-    }
+    if (!type.empty()) it = faults.find(type);
     if (it == faults.end()) it = faults.find(path);
     if (it == faults.end()) {
       // The longest prefix entry that covers the path.
@@ -134,16 +141,18 @@ struct DevServer::Impl {
 
   void dispatch(Request& r, Response& out) {
     Handler handler;
+    std::shared_ptr<const std::vector<Route>> table;
     {
       std::lock_guard lock(mutex);
-      for (const auto& route : routes) {
-        bool methodOk = route.method == r.method || (route.method == "GET" && r.method == "HEAD");
-        std::smatch m;
-        if (methodOk && std::regex_match(r.path, m, route.pattern)) {
-          r.matches.assign(m.begin(), m.end());
-          handler = route.handler;
-          break;
-        }
+      table = routes;
+    }
+    for (const auto& route : *table) {
+      bool methodOk = route.method == r.method || (route.method == "GET" && r.method == "HEAD");
+      std::smatch m;
+      if (methodOk && std::regex_match(r.path, m, route.pattern)) {
+        r.matches.assign(m.begin(), m.end());
+        handler = route.handler;
+        break;
       }
     }
     if (handler) {
@@ -179,11 +188,13 @@ struct DevServer::Impl {
     r.body = req.body;
     r.remotePort = req.remote_port;
     {
-      std::lock_guard lock(mutex);
       // Bounded, as is what each entry keeps of its body: a client may send a great deal.
+      // The copy is made before the lock is taken.
+      Request entry = r;
+      if (entry.body.size() > kMaxLoggedBody) entry.body.resize(kMaxLoggedBody);
+      std::lock_guard lock(mutex);
       if (log.size() >= kMaxLoggedRequests) log.erase(log.begin(), log.begin() + kMaxLoggedRequests / 10);
-      log.push_back(r);
-      if (log.back().body.size() > kMaxLoggedBody) log.back().body.resize(kMaxLoggedBody);
+      log.push_back(std::move(entry));
     }
 
     Response out;
@@ -321,8 +332,11 @@ std::string DevServer::stateDir() const { return impl_->options.stateDir; }
 std::string DevServer::caFile() const { return (fs::path(impl_->options.stateDir) / "ca.pem").string(); }
 
 void DevServer::route(const std::string& method, const std::string& pattern, Handler handler) {
+  Impl::Route added{method, std::regex(pattern), std::move(handler)};
   std::lock_guard lock(impl_->mutex);
-  impl_->routes.push_back({method, std::regex(pattern), std::move(handler)});
+  auto table = std::make_shared<std::vector<Impl::Route>>(*impl_->routes);
+  table->push_back(std::move(added));
+  impl_->routes = std::move(table);
 }
 
 void DevServer::setFault(const std::string& path, Fault fault) {

@@ -157,33 +157,39 @@ Reply GameStore::openRead(const Request& req, const Op& op) {
   });
 }
 
-std::optional<Reply> GameStore::checkKeys(Call& c) {
-  const Request& req = c.req;
-  auto id = parseId(req.header("qvid"));
+GameStore::Keys GameStore::keysOf(const Request& req) const {
+  Keys k;
+  k.id = parseId(req.header("qvid"));
   std::string password = req.header("password"), token = req.header("doublelogintoken");
-  if (!id || password.empty() || token.empty() || !sameSecret(password, passwordOf(*id)) || !playerExists(*id))
-    return Reply::error(401, "unknown player or wrong key");
-  auto latest = db_->one("SELECT tokenhash FROM logins WHERE player=? ORDER BY id DESC LIMIT 1", {*id});
-  std::string hash = sha256Hex(token);
-  if (!latest || !sameSecret(latest->text(0), hash)) {
-    if (db_->one("SELECT 1 FROM logins WHERE player=? AND tokenhash=?", {*id, hash}))
+  k.passwordOk = k.id && !password.empty() && sameSecret(password, passwordOf(*k.id));
+  if (!token.empty()) k.tokenHash = sha256Hex(token);
+  return k;
+}
+
+std::optional<Reply> GameStore::checkKeys(Call& c, const Keys& k) {
+  if (!k.passwordOk || k.tokenHash.empty() || !playerExists(*k.id)) return Reply::error(401, "unknown player or wrong key");
+  auto latest = db_->one("SELECT tokenhash FROM logins WHERE player=? ORDER BY id DESC LIMIT 1", {*k.id});
+  if (!latest || !sameSecret(latest->text(0), k.tokenHash)) {
+    if (db_->one("SELECT 1 FROM logins WHERE player=? AND tokenhash=?", {*k.id, k.tokenHash}))
       return Reply::error(822, "logged in elsewhere");
     return Reply::error(401, "wrong login token");
   }
-  c.me = *id;
+  c.me = *k.id;
   return std::nullopt;
 }
 
 Reply GameStore::authenticated(const Request& req, const Op& op) {
+  Keys keys = keysOf(req);
   return open(req, [&](Call& c) {
-    if (auto refused = checkKeys(c)) return *refused;
+    if (auto refused = checkKeys(c, keys)) return *refused;
     return op(c);
   });
 }
 
 Reply GameStore::reading(const Request& req, const Op& op) {
+  Keys keys = keysOf(req);
   return openRead(req, [&](Call& c) {
-    if (auto refused = checkKeys(c)) return *refused;
+    if (auto refused = checkKeys(c, keys)) return *refused;
     return op(c);
   });
 }

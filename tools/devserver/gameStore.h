@@ -141,7 +141,15 @@ class GameStore {
   std::int64_t newMatch(std::int64_t p1, std::int64_t p2, bool random);
   Reply connected(Call& c, std::int64_t id);
   // The caller's keys: 401, 822, or nothing with `c.me` set.
-  std::optional<Reply> checkKeys(Call& c);
+  // What the keys of a request say before the database is asked: worked out beside the
+  // database's one writer thread, never on it.
+  struct Keys {
+    std::optional<std::int64_t> id;
+    bool passwordOk = false;
+    std::string tokenHash;  // empty without a token
+  };
+  Keys keysOf(const Request& req) const;
+  std::optional<Reply> checkKeys(Call& c, const Keys& keys);
   std::optional<Reply> versionCheck(const Request& req) const;
   Reply turnCheck(const MatchRow& m, std::int64_t player, std::optional<RoundRow>& round);
   void endRound(const MatchRow& m, const RoundRow& r);

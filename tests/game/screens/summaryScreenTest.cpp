@@ -180,6 +180,31 @@ TEST_F(SummaryTest, BackKeyAndDictionaryAlert) {
   EXPECT_EQ(bare.current(), "scenes.mainMenu");
 }
 
+TEST_F(SummaryTest, TheOutcomeSoundFadesOnLeavingAndIsSilentWithSoundsOff) {
+  ended(1, 500, 300);
+  enter();
+  auto s = screen();
+  ASSERT_TRUE(s->audioChannel());
+  const int channel = *s->audioChannel();
+  auto& device = app.engine().audio();
+  ASSERT_TRUE(device.isChannelPlaying(channel));
+  const double full = device.getVolume(channel);
+  go("scenes.mainMenu");
+  app.runFor(200);
+  ASSERT_TRUE(device.isChannelPlaying(channel));
+  EXPECT_LT(device.getVolume(channel), full) << "fading over 500 ms";
+  app.runFor(400);
+  EXPECT_FALSE(device.isChannelPlaying(channel)) << "stopped before the sound's own end";
+
+  app.app().settings().set(game::Settings::soundsKey, false);
+  app.engine().audio().clearPlays();
+  enter();
+  EXPECT_FALSE(screen()->audioChannel());
+  EXPECT_TRUE(played().empty());
+  EXPECT_TRUE(screen()->letters()->enabled) << "the show goes on silently";
+  go("scenes.mainMenu");
+}
+
 TEST_F(SummaryTest, TheTitleAndRoundButtonsLeadWhereTheySay) {
   game::SceneParams seen;
   app.app().storyboard().registerScene("scenes.roundResults", [&seen](game::App&) {

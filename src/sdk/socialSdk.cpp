@@ -1,33 +1,11 @@
 #include "sdk/socialSdk.h"
 
-#include <cctype>
-
-#include "engine/json.h"
 #include "engine/net/httpClient.h"
 #include "engine/net/percentEncode.h"
 
 namespace sdk {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string decode(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') out += ' ';
-    else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else out += s[i];
-  }
-  return out;
-}
 
 std::string pathOf(const std::string& url) {
   std::size_t q = url.find_first_of("?#");
@@ -49,23 +27,6 @@ std::string paramOf(const SocialSdk::Params& params, const std::string& key) {
 }  // namespace
 
 std::string formEscape(const std::string& text) { return engine::percentEncode(text); }
-
-std::optional<std::string> queryValue(const std::string& url, const std::string& key) {
-  std::size_t q = url.find('?');
-  if (q == std::string::npos) return std::nullopt;
-  std::size_t end = url.find('#', q);
-  std::string query = url.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1);
-  std::size_t at = 0;
-  while (at <= query.size()) {
-    std::size_t amp = query.find('&', at);
-    std::string pair = query.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
-    std::size_t eq = pair.find('=');
-    if (decode(pair.substr(0, eq)) == key) return eq == std::string::npos ? "" : decode(pair.substr(eq + 1));
-    if (amp == std::string::npos) break;
-    at = amp + 1;
-  }
-  return std::nullopt;
-}
 
 SocialSdk::~SocialSdk() {
   *alive_ = false;
@@ -161,10 +122,9 @@ void SocialSdk::redeem(const std::string& code, const std::string& appId, Listen
       ev.response = c.response;
     } else {
       ev.phase = "login";
-      engine::Json j = engine::Json::parse(c.response, nullptr, false);
-      auto t = j.is_object() ? j.find("access_token") : j.end();
-      if (c.status == 200 && j.is_object() && t != j.end() && t->is_string() && !t->get<std::string>().empty()) {
-        token_ = t->get<std::string>();
+      auto token = c.status == 200 ? accessTokenOf(c.response) : std::nullopt;
+      if (token) {
+        token_ = *token;
         ev.token = token_;
       } else {
         ev.phase = "loginFailed";

@@ -9,6 +9,7 @@
 #include "engine/native.h"
 #include "engine/overlays/webView.h"
 #include "engine/runtime.h"
+#include "sdk/socialSdkData.h"
 
 namespace sdk {
 
@@ -70,7 +71,5 @@ class SocialSdk {
 
 // Percent-encoding of one query or form value.
 std::string formEscape(const std::string& text);
-// The value of `key` in the query of `url`, decoded; nothing when the key is absent.
-std::optional<std::string> queryValue(const std::string& url, const std::string& key);
 
 }  // namespace sdk

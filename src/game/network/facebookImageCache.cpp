@@ -44,9 +44,12 @@ void FacebookImageCache::clearFacebookImageCache() {
 }
 
 void FacebookImageCache::remember(const std::string& fbId) {
-  if (auto it = cached_.find(fbId); it != cached_.end()) lru_.erase(it->second);
+  if (auto it = cached_.find(fbId); it != cached_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);  // moves the node: no allocation on a hit
+    return;
+  }
   lru_.push_front(fbId);
-  cached_[fbId] = lru_.begin();
+  cached_.emplace(fbId, lru_.begin());
 }
 
 std::optional<std::string> FacebookImageCache::getFriendPicture(const std::string& fbId, Callback cb) {
@@ -55,8 +58,8 @@ std::optional<std::string> FacebookImageCache::getFriendPicture(const std::strin
     return std::nullopt;
   }
   std::string file = getPictureFileName(fbId);
-  if (cached_.count(fbId)) {
-    remember(fbId);
+  if (auto it = cached_.find(fbId); it != cached_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
     if (cb) cb(file);
     return file;
   }
@@ -84,20 +87,24 @@ void FacebookImageCache::start(const std::string& fbId) {
   req.url = app_.facebookManager().apiBase() + fbId + "/picture?width=100&height=100";
   app_.utils().log(kLog, "GET " + req.url);
   std::weak_ptr<const void> alive = alive_;
+  auto done = [this, alive, fbId](const engine::net::HttpCompletion& c) {
+    if (!alive.lock()) return;
+    bool ok = false;
+    auto& files = app_.rt().files();
+    if (!c.isError) {
+      // Whatever the status, only a picture that loads counts.
+      engine::ImageCache probe;
+      int w = 0, h = 0;
+      ok = probe.size(files.path(getPictureFileName(fbId), engine::BaseDir::temporary), w, h);
+    }
+    // What is no picture is not kept under a picture's name.
+    if (!ok) files.remove(getPictureFileName(fbId), engine::BaseDir::temporary);
+    onDone(fbId, ok);
+  };
+  const std::string dir = app_.rt().files().dir(engine::BaseDir::temporary);
+  if (download_) return download_(req, dir, getPictureFileName(fbId), std::move(done));
   // The client writes to a temporary file and renames it into place only once whole.
-  app_.http().download(req, app_.rt().files().dir(engine::BaseDir::temporary), getPictureFileName(fbId),
-                       [this, alive, fbId](const engine::net::HttpCompletion& c) {
-                         if (!alive.lock()) return;
-                         bool ok = false;
-                         if (!c.isError) {
-                           // Whatever the status, only a picture that loads counts.
-                           engine::ImageCache probe;
-                           int w = 0, h = 0;
-                           ok = probe.size(app_.rt().files().path(getPictureFileName(fbId), engine::BaseDir::temporary),
-                                           w, h);
-                         }
-                         onDone(fbId, ok);
-                       });
+  app_.http().download(req, dir, getPictureFileName(fbId), std::move(done));
 }
 
 void FacebookImageCache::onDone(const std::string& fbId, bool ok) {

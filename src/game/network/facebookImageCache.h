@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/httpClient.h"
+
 namespace game {
 
 class App;
@@ -43,6 +45,12 @@ class FacebookImageCache {
   static std::string getPictureFileName(const std::string& fbId) { return "fb" + fbId + ".png"; }
   static bool isPictureFileName(const std::string& name);
 
+  // How a picture is fetched into `dir`/`file`: the HTTP client's download unless replaced
+  // (tests and benchmarks script it); `done` is called once, on a later frame.
+  using Download = std::function<void(const engine::net::HttpRequest& req, const std::string& dir,
+                                      const std::string& file, engine::net::HttpListener done)>;
+  void setDownload(Download download) { download_ = std::move(download); }
+
   int downloadsInFlight() const { return inFlight_; }
   std::size_t waitingCount() const { return waiting_.size(); }
   std::size_t cachedCount() const { return cached_.size(); }
@@ -62,6 +70,7 @@ class FacebookImageCache {
   std::list<std::string> waiting_;  // newest first
   std::map<std::string, int> retryCounts_;
   int inFlight_ = 0;
+  Download download_;
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,7 @@
 #include "network/socialData.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/json.h"
 
@@ -23,8 +24,10 @@ std::string origin(const std::string& url) {
 }  // namespace
 
 std::optional<FriendsPage> decodeFriendsPage(std::string_view body) {
-  engine::Json j = engine::Json::parse(body, nullptr, false);
-  if (!j.is_object() || j.contains("error")) return std::nullopt;
+  // The bounded reader: a reply nested without end cannot take the stack.
+  auto parsed = engine::parseJson(body);
+  if (!parsed || !parsed->is_object() || parsed->contains("error")) return std::nullopt;
+  const engine::Json& j = *parsed;
   FriendsPage page;
   if (auto data = j.find("data"); data != j.end() && data->is_array()) {
     for (const auto& e : *data) {
@@ -46,11 +49,12 @@ std::optional<FriendsPage> decodeFriendsPage(std::string_view body) {
 
 SocialProfile decodeProfile(std::string_view body) {
   SocialProfile p;
-  engine::Json j = engine::Json::parse(body, nullptr, false);
-  if (!j.is_object()) {
+  auto parsed = engine::parseJson(body);
+  if (!parsed || !parsed->is_object()) {
     p.error = "userData is missing from getFacebookDataResponse";
     return p;
   }
+  const engine::Json& j = *parsed;
   if (auto e = j.find("error"); e != j.end()) {
     p.error = e->is_string() ? e->get<std::string>() : e->dump();
     return p;

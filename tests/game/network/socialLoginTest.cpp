@@ -7,6 +7,7 @@
 #include "lang/hal.h"
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
+#include "network/connectivityMonitor.h"
 #include "network/facebookManager.h"
 #include "startup/settings.h"
 #include "support/onlineHarness.h"
@@ -195,6 +196,55 @@ TEST(SocialLogin, AFriendsAnswerArrivingAfterLogoutIsDropped) {
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(s.fb().playingFriends.empty());
   EXPECT_FALSE(s.fb().token);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialLogin, AFailedFriendsFetchDuringALoginEndsItWithTheAlert) {
+  const ScriptedAnswer friendsAnswers[] = {kBadToken, {200, "[not json"}, {200, R"(["a", "list"])"}};
+  for (const auto& answer : friendsAnswers) {
+    Scripted s;
+    s.h.script("GET", "/social/me", ScriptedAnswer{200, R"({"id": "555", "name": "Sim Player"})"});
+    s.h.script("GET", "/social/me/friends", answer);
+    std::vector<std::string> phases;
+    s.fm().login();
+    s.fm().addListener([&](const std::string& p) {
+      phases.push_back(p);
+      return true;
+    });
+    ASSERT_TRUE(s.h.pump([&] {
+      s.h.frames(1);
+      return !s.h.alertTitles().empty();
+    })) << answer.body;
+    EXPECT_EQ(s.h.alertTitles().front(), s.h.app().hal().text("Error_Client_Generic_Title"));
+    EXPECT_FALSE(s.fm().isLoginRunning());
+    EXPECT_TRUE(phases.empty()) << "the login's walk does not run";
+    EXPECT_EQ(s.logins, 1) << "no renewal for a friends failure";
+    EXPECT_EQ(s.h.hits("/rest/connect/facebook/555"), 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocialLogin, TwoResumesMakeOneTokenCheckAndARevokedTokenLogsOut) {
+  Scripted s;
+  s.h.script("GET", "/social/me", kBadToken);
+  s.fb().token = "T";
+  s.fb().loggedIn = true;
+  ASSERT_FALSE(s.h.app().connectivityMonitor().beforeFirstPoll());
+  engine::SystemEvent resume{engine::SystemEventType::applicationResume};
+  s.fm().systemListener(resume);
+  s.fm().systemListener(resume);
+  ASSERT_TRUE(s.h.pump([&] { return s.h.hits("/social/me") >= 1 && s.h.app().http().pendingCount() == 0; }));
+  s.h.settle();
+  s.h.frames(2);
+  EXPECT_EQ(s.h.hits("/social/me"), 1u);
+  EXPECT_FALSE(s.h.app().playerData().localPlayer1()->facebookData.token);
+  EXPECT_EQ(s.h.scene(), "scenes.login");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The soak: 50 matches back to back against the bot, headless, through the game's own
-// client, request queue and request facade over TLS to the in-process server double, with a
-// fault injected on about 5% of the requests (500, 825, an empty 200, a dropped connection,
-// a time-out). Prints the crashes (goal 0), the resident memory after match 5 and match 50
-// (goal: within 10 MB), and the mean CPU time of the client's thread per match.
+// client, request queue and request facade over TLS to the server double, with a fault
+// injected on about 5% of the requests (500, 825, an empty 200, a dropped connection, a
+// time-out). The double runs in a process of its own, driven over a pipe, so that the
+// resident memory measured is the client's alone. Prints the crashes (goal 0), the resident
+// memory after match 5 and match 50 (goal: within 10 MB), and the mean CPU time of the
+// client's thread per match.
 // Run it once in the sanitizer build too: its reports end the program.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "app.h"
@@ -48,25 +52,111 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The double in a child process, forked before the client starts any thread. One command
+// line down the pipe, one answer line back: "F k" a fault of kind k once on the REST calls,
+// "C" the faults cleared, "B ms" the double's clock on and the bot's due turns played, "R"
+// its request log cleared. Closing the pipe ends it.
+class DoubleApart {
+ public:
+  static constexpr int faultKinds = 5;
+
+  explicit DoubleApart(const fs::path& stateDir) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) throw std::runtime_error("soak: no pipe");
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("soak: no fork");
+    if (child_ == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      serve(stateDir, down[0], up[1]);
+      ::_exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    to_ = ::fdopen(down[1], "w");
+    from_ = ::fdopen(up[0], "r");
+    port_ = std::stoi(answer());
+    caFile_ = (stateDir / "ca.pem").string();
+  }
+  ~DoubleApart() {
+    std::fclose(to_);
+    std::fclose(from_);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+  }
+  int port() const { return port_; }
+  const std::string& caFile() const { return caFile_; }
+  void fault(int kind) { command("F " + std::to_string(kind)); }
+  void clearFaults() { command("C"); }
+  void botTurns(std::int64_t advanceMs) { command("B " + std::to_string(advanceMs)); }
+  void clearRequests() { command("R"); }
+
+ private:
+  static void serve(const fs::path& stateDir, int in, int out) {
+    FILE* commands = ::fdopen(in, "r");
+    FILE* answers = ::fdopen(out, "w");
+    auto clock = std::make_shared<std::atomic<std::int64_t>>(1700000000000);
+    devserver::ServerOptions o;
+    o.http.stateDir = stateDir.string();
+    o.http.contentDir = devserver::GameServer::defaultContentDir();
+    o.game.botJoinMs = 0;
+    o.game.botDelayMs = 0;
+    o.game.nowMs = [clock] { return clock->load(); };
+    o.botThread = false;
+    auto server = std::make_unique<devserver::GameServer>(o);
+    server->start();
+    std::fprintf(answers, "%d\n", server->http().port());
+    std::fflush(answers);
+    char line[64];
+    while (std::fgets(line, sizeof line, commands)) {
+      const std::string c(line);
+      if (c[0] == 'F') {
+        devserver::Fault kinds[faultKinds] = {devserver::Fault::withStatus(500), devserver::Fault::withStatus(825),
+                                              devserver::Fault::empty(), devserver::Fault::drop(),
+                                              devserver::Fault::delay(700)};
+        devserver::Fault f = kinds[std::stoi(c.substr(2)) % faultKinds];
+        f.times = 1;
+        server->setFault("/rest/*", f);
+      } else if (c[0] == 'C') {
+        server->http().clearFaults();
+      } else if (c[0] == 'B') {
+        clock->fetch_add(std::stoll(c.substr(2)));
+        server->bot().runDue();
+      } else if (c[0] == 'R') {
+        server->http().clearRequests();
+      }
+      std::fputs("ok\n", answers);
+      std::fflush(answers);
+    }
+    server.reset();
+  }
+  void command(const std::string& c) {
+    std::fprintf(to_, "%s\n", c.c_str());
+    std::fflush(to_);
+    answer();
+  }
+  std::string answer() {
+    char line[64];
+    if (!std::fgets(line, sizeof line, from_)) throw std::runtime_error("soak: the double is gone");
+    return line;
+  }
+  pid_t child_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+  int port_ = 0;
+  std::string caFile_;
+};
+
 struct Soak {
   fs::path root = fs::temp_directory_path() / ("tindral-bench-soak-" + std::to_string(::getpid()));
-  std::shared_ptr<std::atomic<std::int64_t>> serverMs = std::make_shared<std::atomic<std::int64_t>>(1700000000000);
-  std::unique_ptr<devserver::GameServer> server;
+  std::unique_ptr<DoubleApart> server;
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<game::App> app;
   std::mt19937 rng{25};
   int crashes = 0, done = 0, faults = 0, relogins = 0;
 
   Soak() {
-    devserver::ServerOptions o;
-    o.http.stateDir = (root / "state").string();
-    o.http.contentDir = devserver::GameServer::defaultContentDir();
-    o.game.botJoinMs = 0;
-    o.game.botDelayMs = 0;
-    o.game.nowMs = [ms = serverMs] { return ms->load(); };
-    o.botThread = false;
-    server = std::make_unique<devserver::GameServer>(o);
-    server->start();
+    server = std::make_unique<DoubleApart>(root / "state");
     engine::RuntimeConfig cfg;
     cfg.resourceDir = TINDRAL_RESOURCE_DIR;
     cfg.documentsDir = (root / "documents").string();
@@ -78,8 +168,8 @@ struct Soak {
       std::fprintf(stderr, "crash: %s\n", what.c_str());
     });
     game::AppOptions ao;
-    ao.serverHost = "127.0.0.1:" + std::to_string(server->http().port());
-    ao.caFile = server->http().caFile();
+    ao.serverHost = "127.0.0.1:" + std::to_string(server->port());
+    ao.caFile = server->caFile();
     ao.watchReachability = false;
     app = std::make_unique<game::App>(*rt, std::move(ao));
     app->start();
@@ -106,7 +196,8 @@ struct Soak {
   bool call(const std::function<void()>& send) {
     int want = done + 1;
     // About one request in twenty meets a fault of the double, once.
-    if (std::uniform_int_distribution<int>(1, 20)(rng) == 1) injectFault();
+    const bool faulted = std::uniform_int_distribution<int>(1, 20)(rng) == 1;
+    if (faulted) injectFault();
     send();
     auto& rm = app->requestManager();
     for (int spins = 0; spins < 200000 && done < want && rm.pendingCount() > 0; ++spins) {
@@ -117,15 +208,11 @@ struct Soak {
       if (!sending) rt->step();  // the retry delay runs on the virtual clock
       else ::usleep(100);
     }
-    server->http().clearFaults();
+    if (faulted) server->clearFaults();
     return done >= want;
   }
   void injectFault() {
-    devserver::Fault kinds[] = {devserver::Fault::withStatus(500), devserver::Fault::withStatus(825),
-                                devserver::Fault::empty(), devserver::Fault::drop(), devserver::Fault::delay(700)};
-    devserver::Fault f = kinds[std::uniform_int_distribution<int>(0, 4)(rng)];
-    f.times = 1;
-    server->setFault("/rest/*", f);
+    server->fault(std::uniform_int_distribution<int>(0, DoubleApart::faultKinds - 1)(rng));
     ++faults;
   }
   void connect() {
@@ -156,8 +243,7 @@ struct Soak {
         // came of it.
         if (!asked) {
           asked = call([&] { app->requests().newRandomMatch(answered); });
-          serverMs->fetch_add(1000);
-          server->bot().runDue();
+          server->botTurns(1000);
           continue;
         }
         if (!call([&] { app->requests().getActiveGames(me(), next); })) continue;
@@ -186,8 +272,7 @@ struct Soak {
       if (!call([&] { app->requests().getGameAsActive(m, next); })) continue;
       if (m->hasMatchEnded()) return true;
       if (!m->isPlayerTurn(*me())) {
-        serverMs->fetch_add(1000);
-        server->bot().runDue();
+        server->botTurns(1000);
         continue;
       }
       if (!call([&] { app->requests().getMatchRounds(m, next); })) continue;
@@ -215,7 +300,7 @@ void BM_Soak(benchmark::State& state) {
     for (int i = 1; i <= matches; ++i) {
       double before = threadCpuSeconds();
       if (soak.playMatch()) ++finished;
-      soak.server->http().clearRequests();  // the double's request log is not the client's memory
+      soak.server->clearRequests();  // the double's request log grows in its own process
       cpu += threadCpuSeconds() - before;
       if (i == 5) rss5 = residentMb();
     }

@@ -1,13 +1,15 @@
 // The road from the third attempt of round 2 to the end of a match with the bot, with one
-// fault on one request type: the match completes as the game goes on after each fault (a
-// dropped connection ends on the no-connection screen, and the player reconnects with the
-// cached credentials and resumes from what the double answered), and the double holds every
-// save once and what the player saw.
+// fault of one kind (500, 825, an empty 200, a dropped connection, a time-out) on one request
+// type, for every kind on every type of the road: the match completes as the game goes on
+// after each fault (a dropped connection ends on the no-connection screen, and the player is
+// connected again with the cached credentials and resumes from what the double answered),
+// and the double holds every save once and what the player saw.
 #include <gtest/gtest.h>
 
 #include "devserver/server.h"
 #include "storyboard/storyboard.h"
 #include "support/liveClient.h"
+#include "support/matchRoad.h"
 
 namespace {
 
@@ -26,54 +28,7 @@ Fault once(Fault f) {
   return f;
 }
 
-// The player's next step of the road: a save (a skip at the fifth attempt of round 3) while
-// the turn's place is known; else the match fetched again, to start a turn, to find the
-// place from what the double answered, or to wait for the bot's turn.
-class Road {
- public:
-  explicit Road(Live& live, Id match) : l_(live), id_(std::move(match)) {}
-
-  // One step; false when a call did not reach its end (the queue gave up on it).
-  bool step() {
-    auto m = match();
-    if (!m) return l_.call([&] { l_.rq().getActiveGames(l_.me(), l_.next()); });
-    if (attempt_ && attempt_ <= l_.app().constants().maxAttempts) {
-      const std::string hunted = m->getRoundWords(round_, *l_.me()).at(static_cast<std::size_t>(attempt_ - 1));
-      bool ok = round_ == 3 && attempt_ == 5
-                    ? l_.call([&] { l_.client().skipWordUsed(m, l_.step(), l_.failed()); })
-                    : l_.call([&] { l_.rq().saveAttempt(m, l_.me(), attempt_, hunted, hunted, l_.next(), l_.failed()); });
-      attempt_ = ok ? attempt_ + 1 : 0;
-      return ok;
-    }
-    attempt_ = 0;
-    if (!l_.call([&] { l_.rq().getGameAsActive(m, l_.next()); })) return false;
-    if (m->hasMatchEnded()) return ended_ = true;
-    if (!m->isPlayerTurn(*l_.me())) {
-      l_.h.advanceServerClock(1000);
-      l_.server().bot().runDue();
-      return true;
-    }
-    if (!l_.call([&] { l_.rq().getMatchRounds(m, l_.next()); })) return false;
-    round_ = 0;
-    for (int r = 1; r <= 3; ++r)
-      if (m->findRound(r, *l_.me()) && !m->hasPlayerFinishedRound(*l_.me(), r)) round_ = r;
-    if (!round_) return l_.call([&] { l_.client().startRound(m, l_.me(), {}, l_.step(), l_.failed()); });
-    if (!l_.call([&] { l_.rq().getAttempts(m, l_.me(), l_.next()); })) return false;
-    attempt_ = m->getRoundAttemptCount(round_, *l_.me()) + 1;
-    return true;
-  }
-  bool ended() const { return ended_; }
-  game::data::MatchPtr match() {
-    if (auto m = l_.md().getActiveMatch(id_)) return m;
-    return l_.md().getCompletedMatch(id_);
-  }
-
- private:
-  Live& l_;
-  Id id_;
-  int round_ = 0, attempt_ = 0;
-  bool ended_ = false;
-};
+using Road = testing_support::MatchRoad<Live>;
 
 class FaultRoad : public ::testing::TestWithParam<RoadFault> {};
 
@@ -104,16 +59,15 @@ TEST_P(FaultRoad, TheMatchCompletesWithEverySaveStoredOnce) {
   int reconnects = 0;
   for (int steps = 0; !road.ended() && steps < 200; ++steps) {
     if (road.step()) continue;
-    // The queue gave up: the no-connection screen, and the player logs in again.
+    // The queue gave up: the no-connection screen, which connects the same player again
+    // with the login the lost connection left cached.
     ASSERT_EQ(live.h.scene(), "scenes.noConnection") << k.kind;
     ASSERT_EQ(++reconnects, 1) << "one fault, one reconnect";
-    // The logout forgot the login's cache; the guest's own key is kept, so PLAY AS GUEST is
-    // the same player again.
-    game::Client::ConnectOptions o;
-    o.method = game::Client::methods.kavo;
-    ASSERT_TRUE(live.call([&] { live.client().userConnect(std::nullopt, o, [&live] { ++live.done; }); }));
+    live.client().tryAutoConnect();
+    ASSERT_TRUE(live.runOut([&] { return live.client().isConnected(); }));
     ASSERT_EQ(live.myId(), me);
   }
+  EXPECT_FALSE(live.server().http().hasFault(k.type)) << "the fault met a request of its type";
   live.server().http().clearFaults();
   ASSERT_TRUE(road.ended());
   EXPECT_EQ(reconnects, std::string(k.kind) == "a dropped connection" ? 1 : 0);
@@ -140,8 +94,7 @@ TEST_P(FaultRoad, TheMatchCompletesWithEverySaveStoredOnce) {
   EXPECT_EQ(live.h.crashes(), 0);
 }
 
-// Every fault kind on the save (the request that must never be lost or doubled), and one
-// kind in turn on each other request type of the road, so the table stays small.
+// Every fault kind on every request type of the road.
 std::vector<RoadFault> roadFaults() {
   const RoadFault kinds[] = {
       {"", "a 500", once(Fault::withStatus(500))},
@@ -151,16 +104,11 @@ std::vector<RoadFault> roadFaults() {
       {"", "a time-out", once(Fault::delay(1500))},
   };
   std::vector<RoadFault> out;
-  for (RoadFault k : kinds) {
-    k.type = "1719";
-    out.push_back(k);
-  }
-  std::size_t i = 0;
-  for (const char* type : {"1713", "1716", "1718", "1720", "1722", "1714", "1717"}) {
-    RoadFault k = kinds[i++ % std::size(kinds)];
-    k.type = type;
-    out.push_back(k);
-  }
+  for (const char* type : {"1719", "1713", "1716", "1718", "1720", "1722", "1714", "1717", "1726", "1729"})
+    for (RoadFault k : kinds) {
+      k.type = type;
+      out.push_back(k);
+    }
   return out;
 }
 

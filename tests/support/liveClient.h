@@ -75,6 +75,11 @@ struct Live {
   void startTurn(const game::data::MatchPtr& m, std::vector<int> types = {});
   // Saves attempts `from` to the last one of the turn already started, each guessing its word.
   void finishTurn(const game::data::MatchPtr& m, int from = 1);
+  // The double's clock a second on, and the bot's due turns played.
+  void letTheBotPlay() {
+    h.advanceServerClock(1000);
+    server().bot().runDue();
+  }
   // Another device connects with the player's key: the client's login token is now older.
   void connectElsewhere();
   // The attempts of `player` (default: this one) that the double holds for the match.

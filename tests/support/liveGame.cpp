@@ -20,13 +20,24 @@ LiveServer::LiveServer(const std::function<void(devserver::ServerOptions&)>& twe
   o.http.threads = 8;
   o.botThread = false;
   if (tweak) tweak(o);
+  options_ = o;
   server_ = std::make_unique<devserver::GameServer>(o);
   server_->start();
+  options_.http.port = server_->http().port();
+  caFile_ = server_->http().caFile();
 }
 
 LiveServer::~LiveServer() = default;
 
-std::string LiveServer::host() const { return "127.0.0.1:" + std::to_string(server_->http().port()) + "/"; }
+std::string LiveServer::host() const { return "127.0.0.1:" + std::to_string(options_.http.port) + "/"; }
+
+void LiveServer::stop() { server_.reset(); }
+
+void LiveServer::restart() {
+  server_.reset();
+  server_ = std::make_unique<devserver::GameServer>(options_);
+  server_->start();
+}
 
 void copyFolder(const std::string& from, const std::string& to) {
   fs::create_directories(to);

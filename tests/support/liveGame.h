@@ -20,11 +20,18 @@ class LiveServer {
   ~LiveServer();
   devserver::GameServer& server() { return *server_; }
   std::string host() const;  // "127.0.0.1:PORT/"
-  std::string caFile() const { return server_->http().caFile(); }
+  std::string caFile() const { return caFile_; }
+  // The double gone: its port refuses connections until restart().
+  void stop();
+  // The double again on the same port and state folder (its CA, keys and database kept),
+  // as after a kill and a restart.
+  void restart();
 
  private:
   TempDir root_;
+  devserver::ServerOptions options_;
   std::unique_ptr<devserver::GameServer> server_;
+  std::string caFile_;
 };
 
 // Copies a folder's files and their permissions (the keystore refuses wider ones).

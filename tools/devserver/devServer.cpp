@@ -359,6 +359,11 @@ void DevServer::setAnswerObserver(AnswerObserver observe) {
   impl_->observe = std::move(observe);
 }
 
+bool DevServer::hasFault(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->faults.count(path) != 0;
+}
+
 void DevServer::clearFaults() {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.clear();

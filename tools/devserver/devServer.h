@@ -107,6 +107,8 @@ class DevServer {
   void setFault(const std::string& path, Fault fault);
   void clearFault(const std::string& path);
   void clearFaults();
+  // True while the entry is set: a fault of limited `times` goes once it hit them all.
+  bool hasFault(const std::string& path) const;
 
   void setClassifier(RequestClassifier classify);
   void setAnswerObserver(AnswerObserver observe);

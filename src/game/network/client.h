@@ -73,6 +73,8 @@ class Client : public ClientInterface {
   void userConnect(const std::optional<std::string>& id, ConnectOptions options, Command callback = {});
   bool isConnected() const { return token_.has_value(); }
   bool isConnecting() const { return connecting_; }
+  // Reconnects with "qvid", else with the login kept by a lost connection (a guest as the
+  // same guest); without either, nothing is sent.
   void tryAutoConnect();
   void cacheKavoData();
   Cached getCachedKavoData(const std::string& fileName);
@@ -80,8 +82,10 @@ class Client : public ClientInterface {
   void clearGuest();
   void renameGuestToFacebook();
   void linkWithFacebook(Ok ok, Fail fail = {});
-  // The client's part of the global logout.
-  void logout();
+  // The client's part of the global logout. `keepLogin` (a lost connection): the token
+  // goes, but the cached player id, its key and "qvid" stay, so that tryAutoConnect logs the
+  // same player in again once the server answers.
+  void logout(bool keepLogin = false);
   const std::optional<std::string>& cachedPlayerId() const { return playerId_; }
   engine::ProtectedStore& keyStore() { return *store_; }
 
@@ -163,6 +167,8 @@ class Client : public ClientInterface {
   std::unique_ptr<engine::ProtectedStore> store_;
   std::optional<std::string> playerId_, password_, token_;
   bool connecting_ = false;
+  // The cached id is a guest's: an automatic connect then connects as that guest.
+  bool loginIsGuest_ = false;
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

@@ -50,6 +50,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
   std::optional<std::string> sentId = id;
   if (options.method == methods.fb) {
     spec.type = "1703";
+    loginIsGuest_ = false;
     if (options.token) rememberSecret(*options.token);
     spec.path = "rest/connect/facebook/" + escape(id.value_or("")) + "?facebookToken=" +
                 escape(options.token.value_or("")) + "&" + connectQuery();
@@ -66,6 +67,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
     std::string query = connectQuery();
     if (sentId) query += "&qvid=" + escape(*sentId);
     spec.path = "rest/connect/qv?" + query;
+    loginIsGuest_ = options.isGuest;
     if (options.isGuest) {
       // A returning guest proves the account is theirs with its key: by id alone anyone
       // could take a guest account by its number.
@@ -219,6 +221,7 @@ void Client::tryAutoConnect() {
   if (c.id) {
     playerId_ = c.id;
     password_ = c.key;
+    loginIsGuest_ = false;
   }
   if (!playerId_) {
     app_.utils().log("NETWORK", "tryAutoConnect: no cached credentials");
@@ -227,7 +230,8 @@ void Client::tryAutoConnect() {
   App* app = &app_;
   ConnectOptions o;
   o.method = methods.kavo;
-  userConnect(playerId_, o, [app] {
+  // A guest whose connection was lost comes back as the same guest, by its own file and key.
+  userConnect(loginIsGuest_ ? std::nullopt : playerId_, o, [app] {
     SceneOptions now;
     now.immediate = true;
     const auto& local = app->playerData().localPlayer1();
@@ -279,19 +283,24 @@ void Client::linkWithFacebook(Ok ok, Fail fail) {
         "rest/connect/link/facebook?checklinkonly=false"},
        [app, ok = std::move(ok)](const ServerAnswer& a) {
          app->playerData().localPlayer1()->setGuest(false);
+         app->client().loginIsGuest_ = false;
          app->client().renameGuestToFacebook();
          if (ok) ok(a);
        },
        std::move(fail));
 }
 
-void Client::logout() {
-  playerId_.reset();
-  password_.reset();
+void Client::logout(bool keepLogin) {
   token_.reset();
   // A connect this logout cancels never answers: its flag would stay set for ever.
   connecting_ = false;
   app_.requestManager().logout();
+  // A lost connection is no reason to forget who the player is: a guest account whose key
+  // went would be lost for good.
+  if (keepLogin && playerId_) return;
+  playerId_.reset();
+  password_.reset();
+  loginIsGuest_ = false;
   clearCache();
 }
 

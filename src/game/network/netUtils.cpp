@@ -12,8 +12,8 @@ namespace game {
 
 NetUtils& App::netUtils() { return module<NetUtils>(); }
 
-void NetUtils::logout(const std::optional<std::string>& sceneName) {
-  app_.client().logout();
+void NetUtils::logout(const std::optional<std::string>& sceneName, bool keepLogin) {
+  app_.client().logout(keepLogin);
   app_.onlineLinks().facebook().logout();
   app_.matchData().clean();
   app_.playerData().clearLocalPlayer1Data();

@@ -13,7 +13,8 @@ class NetUtils {
   explicit NetUtils(App& app) : app_(app) {}
   // The client (credentials, queue, "qvid"), the social network, the match lists and
   // players, the strip; then at once, sliding right, to the scene ("scenes.login" when none).
-  void logout(const std::optional<std::string>& sceneName = std::nullopt);
+  // `keepLogin` (a lost connection): the client keeps the cached credentials (Client::logout).
+  void logout(const std::optional<std::string>& sceneName = std::nullopt, bool keepLogin = false);
 
  private:
   App& app_;

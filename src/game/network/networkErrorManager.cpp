@@ -35,7 +35,10 @@ void NetworkErrorManager::onLowLevelError(const ServerAnswer& answer, const std:
   track("Low level error", info, answer);
   app_.connectivityMonitor().onConnectivityError();
   if (held_) return;
-  if (app_.storyboard().getCurrentSceneName() != "scenes.noConnection") app_.netUtils().logout("scenes.noConnection");
+  // The server out of reach says nothing about the login: it is kept, and the no-connection
+  // screen connects the same player again once the server answers.
+  if (app_.storyboard().getCurrentSceneName() != "scenes.noConnection")
+    app_.netUtils().logout("scenes.noConnection", true);
 }
 
 void NetworkErrorManager::genericAlert(const ServerAnswer& answer) {

@@ -19,8 +19,8 @@ class NetworkErrorManager {
   bool isHoldingFailures() const { return held_; }
 
   // A transport failure of a request, a probe or a social-network call (no info for the
-  // last two): tracked, the monitor told, and a logout to "scenes.noConnection" unless
-  // that scene shows.
+  // last two): tracked, the monitor told, and a logout that keeps the login to
+  // "scenes.noConnection" unless that scene shows.
   void onLowLevelError(const ServerAnswer& answer, const std::optional<RequestInfo>& info = std::nullopt);
   // An HTTP error without a failure callback: the popup for its status, then a logout to
   // "scenes.login".

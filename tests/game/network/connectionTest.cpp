@@ -11,6 +11,7 @@
 #include "engine/keystore/protectedStore.h"
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
+#include "network/networkErrorManager.h"
 #include "network/onlineLinks.h"
 #include "network/requestManager.h"
 #include "startup/settings.h"
@@ -20,6 +21,7 @@ namespace {
 
 using engine::Json;
 using game::Client;
+using game::ServerAnswer;
 using testing_support::OnlineHarness;
 using testing_support::ScriptedAnswer;
 
@@ -129,6 +131,61 @@ TEST(Connection, AutoConnectWithASocialIdWaitsForTheSocialLogin) {
   EXPECT_FALSE(social.listeners[0]("login"));  // dropped after its first event
   EXPECT_EQ(h.scene(), "scenes.mainMenu");
   h.app().onlineLinks().setFacebook(nullptr);
+}
+
+// A transport failure (the server out of reach) keeps the login: the no-connection screen's
+// automatic connect brings the same player back, a guest as the same guest. A refusal by
+// the server (an HTTP error) still forgets it.
+TEST(Connection, ALostConnectionKeepsTheLoginForTheAutomaticConnect) {
+  ServerAnswer lost;
+  lost.isError = true;
+  lost.response = "Could not connect to the server.";
+  struct Case {
+    const char* name;
+    bool guest;
+  };
+  for (Case c : {Case{"a player of \"qvid\"", false}, Case{"a guest", true}}) {
+    SCOPED_TRACE(c.name);
+    OnlineHarness h;
+    auto& client = h.app().client();
+    h.script("GET", "/rest/connect/qv", std::vector<ScriptedAnswer>(2, ScriptedAnswer{200, connectAnswer(8)}));
+    if (c.guest) {
+      ASSERT_TRUE(connect(h, std::nullopt));
+    } else {
+      h.app().rt().files().writeAtomic("qvid", R"({"id": 8})", engine::BaseDir::documents);
+      ASSERT_TRUE(client.keyStore().write("qvid", "KEY-8"));
+      client.tryAutoConnect();
+      ASSERT_TRUE(h.pump([&] { return client.isConnected(); }));
+    }
+    const std::string file = c.guest ? "guest" : "qvid";
+    h.frames(30);
+    h.app().networkErrorManager().onLowLevelError(lost);
+    h.frames(30);
+    EXPECT_EQ(h.scene(), "scenes.noConnection");
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(Json::parse(docs(h, file)), (Json{{"id", 8}}));
+    EXPECT_EQ(client.keyStore().read(file), "KEY-8");
+
+    h.server().clearRequests();
+    client.tryAutoConnect();
+    ASSERT_TRUE(h.pump([&] { return client.isConnected(); }));
+    auto r = h.server().requestsTo("/rest/connect/qv");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].param("qvid"), "8");
+    EXPECT_EQ(r[0].header("password"), "KEY-8");
+    EXPECT_EQ(h.app().playerData().localPlayer1()->kavoData.isGuest, c.guest);
+    EXPECT_EQ(docs(h, "qvid").empty(), c.guest) << "a guest never becomes a \"qvid\" player by reconnecting";
+
+    // Refused by the server: the login goes.
+    ServerAnswer refused;
+    refused.status = 403;
+    h.frames(30);
+    h.app().networkErrorManager().onHighLevelError(refused);
+    h.frames(30);
+    EXPECT_EQ(h.scene(), "scenes.login");
+    EXPECT_TRUE(docs(h, "qvid").empty());
+    EXPECT_FALSE(client.cachedPlayerId());
+  }
 }
 
 TEST(Connection, WithoutCredentialsAutoConnectSendsNothing) {

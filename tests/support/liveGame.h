@@ -44,6 +44,8 @@ class LiveGame {
     std::string documentsFrom{};
     // Instead of the double's address (a closed port: the server down).
     std::string serverHost{};
+    // The device the app believes it runs on.
+    engine::DeviceProfile profile{};
   };
   explicit LiveGame(LiveServer& server) : LiveGame(server, Options{}) {}
   LiveGame(LiveServer& server, Options options);

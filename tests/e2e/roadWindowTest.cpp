@@ -1,0 +1,160 @@
+// The first run's practice turn played in a real SDL window (under Xvfb) with the mouse: each
+// click is a pair of SDL mouse-button events pushed at the window pixel under the key, taken
+// by the window's own event loop; the frames are counted on the virtual clock. The result is
+// read from the window's pixels.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "app.h"
+#include "engine/backends/sdl/sdlBackend.h"
+#include "modules/layoutModule.h"
+#include "scenes/game.h"
+#include "scenes/tutorial.h"
+#include "screens/tutorialScreen.h"
+#include "startup/boot.h"
+#include "state/turnState.h"
+#include "storyboard/storyboard.h"
+#include "support/pngShot.h"
+#include "support/testEngine.h"
+#include "support/windowRuntime.h"
+
+namespace {
+
+class RoadWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, &backend);
+    if (!rt) GTEST_SKIP() << why;
+    // The X server's pointer may sit over the window: its motion is no part of the clicks.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    app = std::make_unique<game::App>(*rt);
+    app->start();
+  }
+  void TearDown() override {
+    app.reset();
+    rt.reset();
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) rt->step();
+  }
+  template <class Pred>
+  bool framesUntil(Pred pred, int maxFrames = 900) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (pred()) return true;
+      rt->step();
+    }
+    return pred();
+  }
+  // The window point (in SDL's window coordinates) that shows the content point.
+  SDL_Point windowPoint(double cx, double cy) {
+    SDL_Window* w = backend->window();
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(w), &ow, &oh);
+    const auto& m = rt->screen();
+    const double s = backend->outputScale();
+    const double viewX = (ow - std::lround(m.pixelWidth * s)) / 2, viewY = (oh - std::lround(m.pixelHeight * s)) / 2;
+    const engine::Point px = m.contentToPixel(cx, cy);
+    return {static_cast<int>(std::lround((viewX + px.x * s) * ww / ow)),
+            static_cast<int>(std::lround((viewY + px.y * s) * wh / oh))};
+  }
+  void push(Uint32 type, SDL_Point p) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(backend->window());
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = p.x;
+    e.button.y = p.y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // A left click on the middle of the object: down in one frame, up in the next.
+  void click(const engine::DisplayObjectPtr& o) {
+    ASSERT_TRUE(o);
+    const engine::Bounds b = o->contentBounds();
+    const SDL_Point p = windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    push(SDL_MOUSEBUTTONDOWN, p);
+    frames(1);
+    push(SDL_MOUSEBUTTONUP, p);
+    frames(1);
+  }
+  std::shared_ptr<game::TutorialScreen> tutorial() {
+    auto s = std::dynamic_pointer_cast<game::TutorialScene>(app->storyboard().getScene("scenes.tutorial"));
+    return s ? s->screen() : nullptr;
+  }
+  std::shared_ptr<game::GameScreen> gameScreen() {
+    auto s = std::dynamic_pointer_cast<game::GameScene>(app->storyboard().getScene("scenes.game"));
+    return s ? s->screen() : nullptr;
+  }
+
+  testing_support::TempDir dir;
+  engine::SdlBackend* backend = nullptr;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<game::App> app;
+};
+
+TEST_F(RoadWindow, ThePracticeTurnIsPlayedWithTheMouseAndItsRowTurnsGreen) {
+  app->boot().boot();
+  ASSERT_TRUE(framesUntil([&] {
+    return tutorial() && app->storyboard().getCurrentSceneName() == "scenes.tutorial" &&
+           !app->storyboard().isChanging();
+  }));
+  frames(20);
+  click(tutorial()->doneArea());  // TRY IT
+  ASSERT_TRUE(framesUntil([&] { return gameScreen() && app->storyboard().getCurrentSceneName() == "scenes.game"; }));
+  frames(30);
+  auto screen = gameScreen();
+  auto state = screen->state();
+  ASSERT_TRUE(framesUntil([&] { return state->renderStep() == game::TurnState::RenderStep::idle; }));
+  // L...R is given: the three letters between find LATER.
+  static const std::string order = "QWERTYUIOPASDFGHJKLZXCVBNM";
+  for (char c : std::string("ATE")) {
+    const auto i = order.find(c);
+    click(screen->layout()->button(i == 0 ? "inst_buttonKBoard" : "_element" + std::to_string(i)));
+  }
+  for (int col = 2; col <= 4; ++col) {
+    auto letter = screen->letterAt(col, 1);
+    ASSERT_TRUE(letter) << col;
+    EXPECT_EQ(letter->text(), std::string(1, "LATER"[col - 1]));
+  }
+  const long drawnBefore = backend->framesDrawn();
+  click(screen->layout()->button("inst_buttonKBoardAccept"));
+  // The marking sequence: the row's tiles turn to the in-place colour one by one.
+  ASSERT_TRUE(framesUntil([&] { return state->renderStep() != game::TurnState::RenderStep::idle; }, 30));
+  frames(45);
+  EXPECT_GT(backend->framesDrawn(), drawnBefore) << "the window drew the marking";
+
+  const std::string path = dir.path() + "/practice-turn.png";
+  std::string error;
+  ASSERT_TRUE(backend->screenshot(*rt, path, &error)) << error;
+  testing_support::keepShot(path);
+  testing_support::Png png(path);
+  ASSERT_TRUE(png.ok());
+  // Each tile of the found row shows the in-place green over most of its face (the letter
+  // and the score's sparkles cover the rest); the empty cells of the next row do not.
+  auto greenShare = [&](const engine::Bounds& b) {
+    int all = 0, green = 0;
+    for (int i = 1; i <= 6; ++i)
+      for (int j = 1; j <= 6; ++j) {
+        const auto c = png.content(b.xMin + (b.xMax - b.xMin) * i / 7, b.yMin + (b.yMax - b.yMin) * j / 7);
+        ++all;
+        if (c.g > c.r + 40 && c.g > c.b + 40 && c.g > 120) ++green;
+      }
+    return static_cast<double>(green) / all;
+  };
+  for (int col = 1; col <= 5; ++col) {
+    auto tile = screen->tileAt(col, 1);
+    ASSERT_TRUE(tile) << col;
+    EXPECT_GT(greenShare(tile->contentBounds()), 0.5) << "tile " << col;
+    auto cell = screen->gridCell(5 + col, false);
+    ASSERT_TRUE(cell) << col;
+    EXPECT_LT(greenShare(cell->contentBounds()), 0.2) << "empty cell " << col << " of row 2";
+  }
+}
+
+}  // namespace

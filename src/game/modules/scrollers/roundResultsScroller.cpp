@@ -185,7 +185,10 @@ void RoundResultsScroller::drawRow(engine::Group& view, const RoundWordResult& r
     // The right box is mirrored: its x is its right edge.
     const double x = side == 0 ? box.x + 6 : box.x - 6;
     const auto top = side == 0 ? engine::ReferencePoint::TopLeft : engine::ReferencePoint::TopRight;
-    placed(view, std::to_string(s.score), f.hvnFontHeavy, 17, std::nullopt, top, x, box.y);
+    // White does not read on the local player's yellow box: brown there, as its status line.
+    const bool onYellow = side == 0 ? localP1 : localP2;
+    placed(view, std::to_string(s.score), f.hvnFontHeavy, 17, onYellow ? std::optional<ColorList>(f.brown) : std::nullopt,
+           top, x, box.y);
     const bool found = s.found.value_or(false);
     std::string status = found ? a.hal().format("RoundResults_NumberGuesses", s.guesses.value_or(0)).value_or("")
                                : a.hal().text("RoundResults_NotFound");

@@ -131,7 +131,7 @@ TEST(Road, ASocialPlayerPlaysAFriendNudgesComesBackAndLogsOut) {
 
   // The next launch on the folders kept before the log-out: no tutorial and no tap on the
   // login screen; the stand-in of the social SDK keeps its session in memory only, so its
-  // sign-in page comes up by itself.
+  // sign-in page comes up by itself, and picking the account there reaches the lobby.
   RoadPlayer again(server, {saved.path()});
   again.app().boot().boot();
   ASSERT_TRUE(again.runUntil([&] {
@@ -140,6 +140,14 @@ TEST(Road, ASocialPlayerPlaysAFriendNudgesComesBackAndLogsOut) {
     return again.scene() == "scenes.mainMenu" || (view && !view->isLoading() && !view->page().blocks.empty());
   })) << again.screenDump();
   EXPECT_FALSE(again.app().storyboard().getScene("scenes.tutorial"));
+  if (again.scene() != "scenes.mainMenu") {
+    // Picking the account again ends in the lobby as the same player, without a new account.
+    ASSERT_TRUE(again.followLink("Alice Archer")) << "no link for the account on the sign-in page";
+    ASSERT_TRUE(again.waitScene("scenes.mainMenu")) << again.screenDump();
+  }
+  EXPECT_EQ(*again.app().playerData().localPlayer1()->kavoData.qvId->number(), me);
+  EXPECT_FALSE(again.app().playerData().localPlayer1()->kavoData.isGuest);
+  EXPECT_EQ(stored(server, "SELECT COUNT(*) FROM players WHERE facebookid='100001'", {}), 1);
 }
 
 }  // namespace

@@ -237,6 +237,9 @@ void Client::tryAutoConnect() {
     const auto& local = app->playerData().localPlayer1();
     if (local->kavoData.fbId && !local->kavoData.fbId->empty()) {
       auto& fb = app->onlineLinks().facebook();
+      // Added after login() told its start, so the first event it sees is that login's end:
+      // added before, "loginStarted" would drop it and the player would stay on the login screen.
+      fb.login();
       fb.addListener([app](const std::string& phase) {
         if (phase == "login") {
           SceneOptions n;
@@ -245,7 +248,6 @@ void Client::tryAutoConnect() {
         }
         return false;
       });
-      fb.login();
     } else {
       app->utils().gotoScene("scenes.mainMenu", now);
     }

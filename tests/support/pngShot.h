@@ -30,6 +30,8 @@ class Png {
 
 // Near within `tol` on each colour channel.
 bool near(Rgba a, Rgba b, int tol = 24);
+// The contrast ratio of two colours as accessibility guidelines define it (1 to 21).
+double contrast(Rgba a, Rgba b);
 std::string str(Rgba c);
 // Keeps a copy of a screenshot for a person to look at when TINDRAL_SHOT_DIR is set.
 void keepShot(const std::string& path);

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "spriteVane/atlasManager.h"
 #include "startup/constants.h"
+#include "startup/fonts.h"
 #include "startup/utils.h"
 
 namespace game {
@@ -49,13 +50,24 @@ void FramedWebView::build(const FramedWebViewParams& params) {
   const double h = params.h.value_or(engine::ScreenMetrics::contentHeight - y);
   auto factory = a.atlasManager().get(kFamily, true);
 
-  // The body behind, then the header and the bottom edge over it.
+  // A solid backing under the body: the body's tiles leave their lowest rows see-through
+  // when stretched, and the list behind must not show through the frame. A rim and an inner
+  // face in the body's own colours, reaching under the bottom edge.
+  {
+    Fonts& f = a.fonts();
+    auto rim = a.rt().newRect(group_.get(), frameLeft + 1, y, 304, h - 5);
+    rim->setFillColor(f.lightBrown[0] / 255.0, f.lightBrown[1] / 255.0, f.lightBrown[2] / 255.0, 1);
+    auto face = a.rt().newRect(group_.get(), frameLeft + 5, y, 296, h - 5);
+    face->setFillColor(bodyFace[0] / 255.0, bodyFace[1] / 255.0, bodyFace[2] / 255.0, 1);
+  }
+  // The body, then the header and the bottom edge over it.
   double bodyWidth = 306;
   if (auto body = factory->newSpriteGroup("popupTile", false, nullptr)) {
     body->setReferencePoint(engine::ReferencePoint::TopLeft);
     body->xScale = 0.5;
-    // As tall as the frame down to the bottom edge.
-    body->yScale = body->height() > 0 ? (h - 10) / body->height() : 1.0;
+    // The tile's last rows fade to a shadow line: stretched past the top of the bottom edge,
+    // that line lies under the edge rather than across the page.
+    body->yScale = body->height() > 0 ? (h + 10) / body->height() : 1.0;
     body->x = frameLeft;
     body->y = y;
     bodyWidth = body->width() * 0.5;
@@ -76,8 +88,9 @@ void FramedWebView::build(const FramedWebViewParams& params) {
 
   if (a.constants().simulator) return;
   // Native views take content units here, so the view is centred on the frame's body on
-  // every screen and platform.
-  _webView = a.rt().native().newWebView(frameLeft + bodyWidth / 2, y + h / 2 + 5, webViewWidth, 0.94 * h);
+  // every screen and platform, between the header band and the bottom edge.
+  const double top = bodyTop(y, h), bottom = bodyBottom(y, h);
+  _webView = a.rt().native().newWebView(frameLeft + bodyWidth / 2, (top + bottom) / 2, webViewWidth, bottom - top);
   _webView->hasBackground = false;
   engine::Runtime* rt = &a.rt();
   _webView->linkPolicy = &FramedWebView::linkAction;

@@ -23,6 +23,11 @@ class FramedWebView : public BaseModule {
  public:
   static constexpr double frameLeft = 7;
   static constexpr double webViewWidth = 290;
+  // The body's face colour, and the band of the body free for the page: below the header
+  // band (a tenth of the frame) and above the bottom edge (10 units), with a small margin.
+  static constexpr int bodyFace[3] = {255, 244, 201};
+  static constexpr double bodyTop(double y, double h) { return y + 0.1 * h + 2; }
+  static constexpr double bodyBottom(double y, double h) { return y + h - 12; }
   static std::shared_ptr<FramedWebView> create(const FramedWebViewParams& params);
 
   // Whether the frame would start a page for this address (no folder: a web page).

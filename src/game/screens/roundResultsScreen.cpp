@@ -257,9 +257,11 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
                                        .value_or("")
                                  : a.hal().text("RoundResults_TheirTurn");
     setAnchored(*t[2], words, rp, x, fb.y + 0.78 * fb.h);
-    // Light green does not read on the local player's yellow half: the words line takes the
-    // colour of its half, brown on yellow and light green on green.
-    a.utils().setTextColor(t[2], (side == 0) != localIsP2 ? f.brown : f.lightGreen);
+    // White and light green do not read on the local player's yellow half: the score and the
+    // words line take the colours of their half, brown on yellow, white and light green on green.
+    const bool yellowHalf = (side == 0) != localIsP2;
+    a.utils().setTextColor(t[1], yellowHalf ? f.brown : f.white);
+    a.utils().setTextColor(t[2], yellowHalf ? f.brown : f.lightGreen);
     for (auto& text : t) text->toFront();
   }
 

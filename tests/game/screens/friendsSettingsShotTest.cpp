@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "data/playerData.h"
+#include "modules/framedWebView.h"
 #include "modules/scrollers/friendsScroller.h"
 #include "modules/scrollers/settingsScroller.h"
 #include "network/screenLinks.h"
@@ -159,6 +160,21 @@ TEST_F(FriendsSettingsShot, HelpPageOnTheTallScreen) {
   list->launchWebPopup("Help", list->helpURL(), std::nullopt);
   run(300);
   shoot("help");
+  // Nothing of the dimmed list shows through the frame: down to its bottom edge, the body's
+  // face is the body's own colour, under and beside the page.
+  const std::string path = dir.path() + "/help-check.png";
+  std::string error;
+  ASSERT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+  testing_support::Png png(path);
+  const double y = game::SettingsScroller::frameY, h = game::SettingsScroller::frameHeight;
+  const auto& fc = game::FramedWebView::bodyFace;
+  const testing_support::Rgba face{fc[0], fc[1], fc[2], 255};
+  for (double cy = y + 0.1 * h + 4; cy <= y + h - 11; cy += 3)
+    for (double cx : {14.0, 306.0}) {
+      const auto p = rt->screen().contentToPixel(cx, cy);
+      const auto c = png.at(static_cast<int>(p.x), static_cast<int>(p.y));
+      EXPECT_TRUE(testing_support::near(c, face, 12)) << cx << "," << cy << " " << testing_support::str(c);
+    }
 }
 
 }  // namespace

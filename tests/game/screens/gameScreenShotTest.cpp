@@ -29,18 +29,7 @@ using Picture = testing_support::Png;
 
 int brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
-// The contrast ratio of two colours as accessibility guidelines define it (1 to 21).
-double luminance(Rgb c) {
-  auto lin = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-double contrast(Rgb a, Rgb b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing_support::contrast;
 
 // The share of the pixels of a box (content units) that stand out from `face` by 3:1: a
 // letter reads on its tile or key when a fair part of its box does (its strokes or ring).

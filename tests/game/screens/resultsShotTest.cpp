@@ -7,6 +7,7 @@
 #include "data/playerData.h"
 #include "network/screenLinks.h"
 #include "resultsFixture.h"
+#include "scenes/roundResults.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/screenFakes.h"
@@ -102,6 +103,31 @@ class ResultsShot : public ::testing::TestWithParam<int> {
     run(100);
     server.answerAll();
   }
+  // The local player's score (on the yellow half) stands out from its half by 3:1: a fair
+  // share of its box differs that much from the face right beside it.
+  void localScoreReads(int local) {
+    auto scene = std::dynamic_pointer_cast<game::RoundResultsScene>(app->storyboard().getScene("scenes.roundResults"));
+    ASSERT_TRUE(scene && scene->screen());
+    const auto& score = scene->screen()->sideTexts(local == 1 ? 0 : 1)[1];
+    ASSERT_FALSE(score->text().empty());
+    const std::string path = dir.path() + "/score.png";
+    std::string error;
+    ASSERT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+    testing_support::Png png(path);
+    const auto& m = rt->screen();
+    auto px = [&m](double x, double y) { return m.contentToPixel(x, y); };
+    const engine::Bounds b = score->contentBounds();
+    const auto beside = local == 1 ? px(b.xMax + 4, (b.yMin + b.yMax) / 2) : px(b.xMin - 4, (b.yMin + b.yMax) / 2);
+    const testing_support::Rgba face = png.at(static_cast<int>(beside.x), static_cast<int>(beside.y));
+    int all = 0, clear = 0;
+    for (double y = b.yMin + 2; y <= b.yMax - 2; y += 0.5)
+      for (double x = b.xMin; x <= b.xMax; x += 0.5) {
+        const auto p = px(x, y);
+        ++all;
+        if (testing_support::contrast(png.at(static_cast<int>(p.x), static_cast<int>(p.y)), face) >= 3) ++clear;
+      }
+    EXPECT_GT(clear, all / 8) << "the score " << score->text() << " on " << testing_support::str(face);
+  }
   void shoot(const std::string& name) {
     const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png";
     std::string error;
@@ -135,6 +161,7 @@ TEST_P(ResultsShot, RoundResults) {
     go("scenes.roundResults", p);
     run(600);
     shoot(local == 1 ? "roundResults-opponentUnfinished" : "roundResults-localPlayer2");
+    localScoreReads(local);
     go("scenes.mainMenu");
   }
   auto m = match(1, 1, 2);
@@ -145,6 +172,26 @@ TEST_P(ResultsShot, RoundResults) {
   go("scenes.roundResults", p);
   run(300);
   shoot("roundResults-popup");
+  // Once the popup has gone, Next is live again and its label is white, as on other buttons.
+  run(2000);
+  shoot("roundResults-afterPopup");
+  auto scene = std::dynamic_pointer_cast<game::RoundResultsScene>(app->storyboard().getScene("scenes.roundResults"));
+  ASSERT_TRUE(scene && scene->screen());
+  auto next = scene->screen()->element("inst_buttonNext");
+  ASSERT_TRUE(next);
+  const engine::Bounds nb = next->contentBounds();
+  const std::string path = dir.path() + "/next.png";
+  std::string error;
+  ASSERT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+  testing_support::Png png(path);
+  int white = 0;
+  for (double y = nb.yMin + 0.3 * (nb.yMax - nb.yMin); y <= nb.yMin + 0.6 * (nb.yMax - nb.yMin); y += 0.5)
+    for (double x = nb.xMin + 0.3 * (nb.xMax - nb.xMin); x <= nb.xMin + 0.7 * (nb.xMax - nb.xMin); x += 0.5) {
+      const auto p = rt->screen().contentToPixel(x, y);
+      const auto c = png.at(static_cast<int>(p.x), static_cast<int>(p.y));
+      if (c.r >= 240 && c.g >= 240 && c.b >= 240) ++white;
+    }
+  EXPECT_GT(white, 20) << "a white Next label";
 }
 
 TEST_P(ResultsShot, Summary) {

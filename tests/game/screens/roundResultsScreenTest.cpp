@@ -96,11 +96,13 @@ TEST_F(RoundResultsTest, SidesByTheLocalPlayer) {
     EXPECT_EQ(text(0, 1), "240");
     EXPECT_EQ(text(1, 1), "90");
     EXPECT_EQ(text(1, 2), "2 words");
-    // The words lines read on their halves: brown on the local player's yellow, light green
-    // on the opponent's green.
-    const double brownRed = 133 / 255.0, lightGreenRed = 217 / 255.0;
+    // The scores and words lines read on their halves: brown on the local player's yellow;
+    // white and light green on the opponent's green.
+    const double brownRed = 133 / 255.0, lightGreenRed = 217 / 255.0, whiteRed = 1.0;
     EXPECT_DOUBLE_EQ(s->sideTexts(0)[2]->color.get().r, local == 1 ? brownRed : lightGreenRed);
     EXPECT_DOUBLE_EQ(s->sideTexts(1)[2]->color.get().r, local == 2 ? brownRed : lightGreenRed);
+    EXPECT_DOUBLE_EQ(s->sideTexts(0)[1]->color.get().r, local == 1 ? brownRed : whiteRed);
+    EXPECT_DOUBLE_EQ(s->sideTexts(1)[1]->color.get().r, local == 2 ? brownRed : whiteRed);
     EXPECT_LT(s->sideTexts(0)[1]->contentBounds().xMax, 160);
     EXPECT_GT(s->sideTexts(1)[1]->contentBounds().xMin, 160);
     ASSERT_TRUE(s->avatar(0));

@@ -378,8 +378,9 @@ TEST(FramedWebViewBounds, InsideTheFrameOnEveryScreen) {
     auto b = frame->webView()->bounds();
     EXPECT_GE(b.xMin, game::FramedWebView::frameLeft);
     EXPECT_LE(b.xMax, game::FramedWebView::frameLeft + 306);
-    EXPECT_GE(b.yMin, SettingsScroller::frameY);
-    EXPECT_LE(b.yMax, SettingsScroller::frameY + SettingsScroller::frameHeight);
+    // Below the header band (a tenth of the frame) and above the bottom edge (10 units).
+    EXPECT_GE(b.yMin, SettingsScroller::frameY + 0.1 * SettingsScroller::frameHeight);
+    EXPECT_LE(b.yMax, SettingsScroller::frameY + SettingsScroller::frameHeight - 10);
     frame->removeSelf();
   }
 }

@@ -1,5 +1,7 @@
 #include "modules/moduleText.h"
 
+#include <algorithm>
+
 #include "app.h"
 #include "startup/utils.h"
 
@@ -20,10 +22,10 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
   return t;
 }
 
-void fitTextWidth(engine::Text& text, double maxWidth) {
+void fitTextWidth(engine::Text& text, double maxWidth, double minSize) {
   if (maxWidth <= 0) return;
-  for (int i = 0; i < 4 && text.width() > maxWidth; ++i) {
-    const double size = text.options().fontSize * maxWidth / text.width() * 0.98;
+  for (int i = 0; i < 4 && text.width() > maxWidth && text.options().fontSize > minSize; ++i) {
+    const double size = std::max(minSize, text.options().fontSize * maxWidth / text.width() * 0.98);
     text.setFont(text.options().font, size);
   }
 }

@@ -16,7 +16,8 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
                                          double boxHeight = 0);
 
 // Lowers a one-line text's font size until it is no wider than `maxWidth`: a label the
-// game's fonts set too wide for its button or panel keeps every letter in view.
-void fitTextWidth(engine::Text& text, double maxWidth);
+// game's fonts set too wide for its button or panel keeps every letter in view. It goes no
+// lower than `minSize`, where given.
+void fitTextWidth(engine::Text& text, double maxWidth, double minSize = 0);
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "app.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
+#include "lang/hal.h"
+#include "modules/scrollers/mainMenuRows.h"
 #include "lobbyFixture.h"
 #include "network/requests.h"
 #include "network/screenLinks.h"
@@ -129,6 +131,70 @@ TEST_P(LobbyShot, EveryRowKind) {
     app->storyboard().gotoScene("scenes.store", o);
     run(100);
     app->storyboard().purgeScene("scenes.mainMenu");
+  }
+}
+
+// Every text of the stage that reads `text`, with real font metrics.
+void collectTexts(const engine::DisplayObjectPtr& o, const std::string& text,
+                  std::vector<std::shared_ptr<engine::Text>>& out) {
+  if (o->kind() == engine::DisplayObject::Kind::Text && static_cast<engine::Text&>(*o).text() == text)
+    out.push_back(std::static_pointer_cast<engine::Text>(o));
+  if (o->kind() == engine::DisplayObject::Kind::Group)
+    for (const auto& c : static_cast<engine::Group&>(*o).children()) collectTexts(c, text, out);
+}
+
+// Titles our fonts set wider than their slot are set smaller, whole, rather than cut; the
+// strip's labels each keep to their icon's cell inside the panel.
+TEST_P(LobbyShot, TextsShrinkToTheirSlotsBeforeBeingCut) {
+  using G = game::lobby::Geometry;
+  auto local = app->playerData().localPlayer1();
+  local->updateServerData(Json{{"qvid", 5}, {"tokens", 20}, {"name", "Ann Lee"}});
+  local->hasAds = true;
+  const Game won{.id = 9, .opponent = 19, .next = 19, .round = 4, .myScore = 76500, .theirScore = 14020,
+                 .lastUpdateSec = rt->wallSeconds()};
+  app->requests().mergeActiveGames(Json{{"games", Json::array()}, {"pendingids", Json::array({101})}}, local);
+  app->requests().mergeCompletedGames(Json{{"games", Json::array({lobby_test::gameJson(won)})}}, local);
+  if (auto p = app->playerData().getRegPlayer(game::data::Id(19))) p->updateServerData(Json{{"qvid", 19}, {"name", "Player 1000"}});
+  const std::vector<std::string> labels = {"Tindral Words", "Word of the Day", "Token Pack", "No Ads"};
+  strip.answer(labels);
+  for (const auto& l : labels) strip.downloaded.push_back("disc" + l + ".png");
+  enter();
+  shoot("lobby-fit");
+
+  auto& tv = *list().tableView();
+  tv.scrollToY(tv.maxScrollY());
+  run(300);
+  shoot("lobby-fit-bottom");
+  struct Slot {
+    std::string text;
+    double maxWidth, size;
+  };
+  // Our fonts set both wider than their slot at their own size.
+  const std::vector<Slot> slots = {
+      {app->hal().text("MainMenu_SearchOpponent_Text1"), 148, 15},
+      {"Won vs Player: 76500-14020", G::titleContentMaxWidth, 10},
+  };
+  for (const auto& slot : slots) {
+    SCOPED_TRACE(slot.text);
+    std::vector<std::shared_ptr<engine::Text>> found;
+    collectTexts(rt->stagePtr(), slot.text, found);
+    ASSERT_EQ(found.size(), 1u) << "shown whole, once";
+    EXPECT_LE(found[0]->contentBounds().width(), slot.maxWidth);
+    EXPECT_GE(found[0]->options().fontSize, 0.7 * slot.size - 1e-9);
+  }
+
+  double lastRight = 0;
+  for (const auto& l : labels) {
+    SCOPED_TRACE(l);
+    std::vector<std::shared_ptr<engine::Text>> found;
+    collectTexts(rt->stagePtr(), l, found);
+    ASSERT_EQ(found.size(), 1u) << "shown whole, once";
+    const auto b = found[0]->contentBounds();
+    EXPECT_LE(b.width(), G::discoveryLabelWidth);
+    EXPECT_GE(b.xMin, G::gapOffset) << "inside the panel";
+    EXPECT_LE(b.xMax, engine::ScreenMetrics::contentWidth - G::gapOffset);
+    EXPECT_GT(b.xMin, lastRight) << "clear of its left neighbour";
+    lastRight = b.xMax;
   }
 }
 

@@ -40,6 +40,8 @@ struct Geometry {
   static constexpr double discoveryIconOffset = 80;
   static constexpr double discoveryIconY = 10;
   static constexpr double discoveryImgSize = 40;
+  // A strip label's slot: its icon's cell, narrowed so the first stays inside the panel.
+  static constexpr double discoveryLabelWidth = 2 * (discoveryIconX + discoveryImgSize / 2 - gapOffset) - 8;
   static constexpr double fbIconX = 20;
   static constexpr double embossShift = 2;
   static constexpr double newGameXoffset = 5;

@@ -27,11 +27,17 @@ constexpr const char* kFamily = "content.atlasses.pallixSheet";
 using RP = engine::ReferencePoint;
 using G = lobby::Geometry;
 
+// Smallest share of its own size a text in a slot is set at before it is cut with "...".
+constexpr double kMinFitShare = 0.7;
+
 std::shared_ptr<engine::Text> placed(engine::Group& parent, const std::string& text, const std::string& font,
                                      double size, const ColorList& color, RP rp, double x, double y,
                                      double maxWidth = 0) {
   auto t = moduleText(parent, text, font, size, color);
-  if (maxWidth > 0) Utils::trimDisplayTextToLength(*t, maxWidth);
+  if (maxWidth > 0) {
+    fitTextWidth(*t, maxWidth, kMinFitShare * size);
+    Utils::trimDisplayTextToLength(*t, maxWidth);
+  }
   t->setReferencePoint(rp);
   t->x = x;
   t->y = y;
@@ -478,7 +484,8 @@ void placeStripIcon(const std::shared_ptr<StripIcon>& icon, bool duringRender) {
   const auto& item = entry.item;
   if (item.is_object() && item.contains("AppUrl") && strip->canLaunchApp(item["AppUrl"]))
     sprite(*g, "iconResultCheck", RP::Center, x + G::discoveryImgSize, y + 4);
-  placed(*g, name, a.fonts().hvnFontBold, 10, a.fonts().brown, RP::TopCenter, x + G::discoveryImgSize / 2, y + 46);
+  placed(*g, name, a.fonts().hvnFontBold, 10, a.fonts().brown, RP::TopCenter, x + G::discoveryImgSize / 2, y + 46,
+         G::discoveryLabelWidth);
   if (auto r = icon->row.lock()) r->reRender = !duringRender;
 }
 

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+
 namespace testing_support {
 
 Png::Png(const std::string& path) {
@@ -60,6 +64,16 @@ void keepShot(const std::string& path) {
     std::filesystem::copy_file(path, std::string(d) + "/" + std::filesystem::path(path).filename().string(),
                                std::filesystem::copy_options::overwrite_existing, ec);
   }
+}
+
+void expectShot(engine::Runtime& rt, const std::string& path, int height) {
+  std::string error;
+  EXPECT_TRUE(rt.backend().screenshot(rt, path, &error)) << error;
+  keepShot(path);
+  Png png(path);
+  ASSERT_TRUE(png.ok()) << path;
+  EXPECT_EQ(png.width(), 640);
+  EXPECT_EQ(png.height(), height);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,10 @@
 
 struct SDL_Surface;
 
+namespace engine {
+class Runtime;
+}
+
 namespace testing_support {
 
 // RGBA of a picture's pixel; -1 in every channel outside the picture.
@@ -35,5 +39,8 @@ double contrast(Rgba a, Rgba b);
 std::string str(Rgba c);
 // Keeps a copy of a screenshot for a person to look at when TINDRAL_SHOT_DIR is set.
 void keepShot(const std::string& path);
+// Writes the runtime's last frame to `path` (kept as above) and expects a readable PNG of
+// 640 x `height` pixels.
+void expectShot(engine::Runtime& rt, const std::string& path, int height);
 
 }  // namespace testing_support

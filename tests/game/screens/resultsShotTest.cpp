@@ -129,14 +129,8 @@ class ResultsShot : public ::testing::TestWithParam<int> {
     EXPECT_GT(clear, all / 8) << "the score " << score->text() << " on " << testing_support::str(face);
   }
   void shoot(const std::string& name) {
-    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png";
-    std::string error;
-    EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
-    testing_support::keepShot(path);
-    testing_support::Png png(path);
-    ASSERT_TRUE(png.ok()) << path;
-    EXPECT_EQ(png.width(), 640);
-    EXPECT_EQ(png.height(), GetParam());
+    testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
+                                GetParam());
   }
 
   testing_support::TempDir dir;

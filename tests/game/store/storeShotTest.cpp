@@ -81,13 +81,8 @@ class StoreShot : public ::testing::TestWithParam<int> {
   }
   void shoot(const std::string& name) {
     for (int i = 0; i < 3; ++i) rt->step();
-    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png";
-    std::string error;
-    EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
-    testing_support::keepShot(path);
-    testing_support::Png png(path);
-    ASSERT_TRUE(png.ok()) << path;
-    EXPECT_EQ(png.height(), GetParam());
+    testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
+                                GetParam());
   }
 
   testing_support::TempDir dir;

@@ -12,7 +12,8 @@ devserver_answers() {  # URL CA
 devserver_up() {
   local exe=$1 state=$2 i
   server_url="" server_ca="$state/ca.pem" server_pid=""
-  mkdir -p "$state"
+  # The folder holds the players' keys and games: its owner's alone, as is what is made in it.
+  (umask 077 && mkdir -p "$state") && chmod 700 "$state"
   if [ -f "$state/server.json" ]; then
     local url
     url=$(sed -n 's/.*"url":"\([^"]*\)".*/\1/p' "$state/server.json")
@@ -22,7 +23,7 @@ devserver_up() {
     fi
   fi
   rm -f "$state/devserver.out"
-  "$exe" --port 0 --state-dir "$state" >"$state/devserver.out" 2>>"$state/devserver.log" &
+  (umask 077 && exec "$exe" --port 0 --state-dir "$state" >"$state/devserver.out" 2>>"$state/devserver.log") &
   server_pid=$!
   for i in $(seq 100); do
     server_url=$(sed -n 's/^listening on //p' "$state/devserver.out" 2>/dev/null | head -n 1)

@@ -25,6 +25,11 @@ cmp -s "$work/dictionary.txt" "$work/tmp/trie" ||
   { echo "the game did not download the double's dictionary" >&2; exit 1; }
 grep -q "GET /content/dictionary.txt -> 200" "$state/devserver.log" ||
   { echo "the double logged no dictionary download" >&2; exit 1; }
+# What the double keeps is its owner's alone.
+for f in "$state" "$state"/*; do
+  mode=$(stat -c %a "$f")
+  [ "${mode#?}" = 00 ] || { echo "$f is open to others (mode $mode)" >&2; exit 1; }
+done
 devserver_down
 [ ! -e "$state/server.json" ] || { echo "server.json was left behind" >&2; exit 1; }
 echo "run with the double: ok"

@@ -134,8 +134,8 @@ Certificates Certificates::loadOrMake(const std::string& dir) {
   }
   writeFileAtomically(at("ca-key.pem"), pemOf(writeKey, c.caKey.get()), true);
   writeFileAtomically(at("server-key.pem"), pemOf(writeKey, c.serverKey.get()), true);
-  writeFileAtomically(at("server.pem"), pemOf(writeCert, c.server.get()), false);
-  writeFileAtomically(at("ca.pem"), c.caPem(), false);
+  writeFileAtomically(at("server.pem"), pemOf(writeCert, c.server.get()), true);
+  writeFileAtomically(at("ca.pem"), c.caPem(), true);
   return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,8 +16,11 @@
 #include <thread>
 
 #include "devserver/acceptLoopWait.h"
+#include "devserver/boundedQueue.h"
 #include "devserver/certificates.h"
+#include "devserver/secrets.h"
 #include "devserver/staticFiles.h"
+#include "devserver/workerPool.h"
 
 namespace devserver {
 
@@ -26,10 +30,25 @@ namespace {
 
 // Limits on what one client can make the server hold.
 constexpr std::size_t kMaxLoggedRequests = 2000;
+constexpr std::size_t kMaxLoggedBytes = std::size_t{32} << 20;
 constexpr std::size_t kMaxLoggedBody = std::size_t{1} << 20;
 constexpr std::size_t kMaxBodyBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxHeaders = 100;
-constexpr std::size_t kWorkerThreads = 64;
+constexpr std::size_t kWorkerThreads = 1024;
+// Connections waiting to be accepted: a burst of clients must not have its handshakes dropped.
+constexpr int kListenBacklog = 1024;
+
+// What a log entry costs, roughly: its texts.
+std::size_t loggedBytes(const Request& r) {
+  std::size_t n = sizeof(Request) + r.method.size() + r.path.size() + r.body.size();
+  for (const auto& [k, v] : r.params) n += k.size() + v.size() + 64;
+  for (const auto& [k, v] : r.headers) n += k.size() + v.size() + 32;
+  return n;
+}
+
+bool isFormBody(const httplib::Request& req) {
+  return req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+}
 
 std::string findHeader(const HeaderList& headers, const std::string& name) {
   for (const auto& [k, v] : headers)
@@ -92,7 +111,7 @@ struct DevServer::Impl {
   // outside the lock: the regular expressions are the costly part of a dispatch.
   std::shared_ptr<const std::vector<Route>> routes = std::make_shared<std::vector<Route>>();
   std::map<std::string, Fault> faults;
-  std::vector<Request> log;
+  BoundedQueue<Request> log{kMaxLoggedRequests, kMaxLoggedBytes};
   RequestClassifier classify;
   AnswerObserver observe;
 
@@ -192,9 +211,9 @@ struct DevServer::Impl {
       // The copy is made before the lock is taken.
       Request entry = r;
       if (entry.body.size() > kMaxLoggedBody) entry.body.resize(kMaxLoggedBody);
+      std::size_t bytes = loggedBytes(entry);
       std::lock_guard lock(mutex);
-      if (log.size() >= kMaxLoggedRequests) log.erase(log.begin(), log.begin() + kMaxLoggedRequests / 10);
-      log.push_back(std::move(entry));
+      log.push(std::move(entry), bytes);
     }
 
     Response out;
@@ -236,6 +255,48 @@ struct DevServer::Impl {
   }
 };
 
+namespace {
+
+// Reads a request's body (chunked too) under the one cap, then hands the request on. What
+// comes past the cap is read and dropped, so the connection stays in step for the next request.
+void readBodyThen(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read,
+                  const std::function<void(const httplib::Request&, httplib::Response&)>& next) {
+  std::string body;
+  bool over = false;
+  bool ok = read([&](const char* data, std::size_t n) {
+    if (!over && body.size() + n <= kMaxBodyBytes) {
+      body.append(data, n);
+    } else if (!over) {
+      over = true;
+      std::string().swap(body);
+    }
+    return true;
+  });
+  if (over || res.status == 413) {
+    res.status = 413;
+    res.set_content("Payload Too Large", "text/plain");
+    return;
+  }
+  if (!ok) {
+    res.status = 400;
+    res.set_content("Bad Request", "text/plain");
+    return;
+  }
+  httplib::Request full = req;
+  full.body = std::move(body);
+  if (isFormBody(full)) {
+    if (full.body.size() > CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH) {
+      res.status = 413;
+      res.set_content("Payload Too Large", "text/plain");
+      return;
+    }
+    httplib::detail::parse_query_text(full.body, full.params);
+  }
+  next(full, res);
+}
+
+}  // namespace
+
 DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 
 DevServer::~DevServer() { stop(); }
@@ -244,7 +305,7 @@ void DevServer::start() {
   Impl& s = *impl_;
   if (s.server) throw std::runtime_error("devserver: already started");
   if (s.options.stateDir.empty()) throw std::runtime_error("devserver: no state directory");
-  fs::create_directories(s.options.stateDir);
+  makePrivateDir(s.options.stateDir);
   Certificates certs = Certificates::loadOrMake(s.options.stateDir);
 
   auto server = std::make_unique<httplib::SSLServer>(certs.server.get(), certs.serverKey.get());
@@ -252,30 +313,50 @@ void DevServer::start() {
   server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(100000);
   server->set_keep_alive_timeout(s.options.keepAliveSeconds);
-  server->set_read_timeout(5);
+  const int readMs = s.options.readTimeoutMs > 0 ? s.options.readTimeoutMs : 1000;
+  server->set_read_timeout(readMs / 1000, (readMs % 1000) * 1000);
   server->set_payload_max_length(kMaxBodyBytes);
   // Enough workers that slow or idle kept-alive clients cannot hold up the others.
   std::size_t workers = s.options.threads > 0 ? static_cast<std::size_t>(s.options.threads) : kWorkerThreads;
-  server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-  server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (req.headers.size() <= kMaxHeaders) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 431;
-    res.set_content("Too many header fields", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
+  server->new_task_queue = [workers] { return new WorkerPool(workers); };
+  int listening = -1;
+  server->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
+  auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
+  server->set_pre_routing_handler([handler](const httplib::Request& req, httplib::Response& res) {
+    if (req.headers.size() > kMaxHeaders) {
+      res.status = 431;
+      res.set_content("Too many header fields", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // A request with neither a length nor chunks has no body (curl's -X POST sends such a
+    // one): answered now, not after waiting for a body that never comes.
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+      handler(req, res);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
   });
   server->set_write_timeout(10);
-  auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
+  auto withBody = [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+    readBodyThen(req, res, read, handler);
+  };
   server->Get(".*", handler);
-  server->Post(".*", handler);
-  server->Put(".*", handler);
-  server->Patch(".*", handler);
-  server->Delete(".*", handler);
+  server->Post(".*", withBody);
+  server->Put(".*", withBody);
+  server->Patch(".*", withBody);
+  server->Delete(".*", withBody);
   server->Options(".*", handler);
 
   int port = s.options.port == 0 ? server->bind_to_any_port(s.options.host)
                                  : (server->bind_to_port(s.options.host, s.options.port) ? s.options.port : -1);
   if (port <= 0)
     throw std::runtime_error("devserver: cannot listen on " + s.options.host + ":" + std::to_string(s.options.port));
+  // httplib listens with a backlog of 5; listening again only widens the queue.
+  if (listening >= 0) ::listen(listening, kListenBacklog);
+  server->set_socket_options(httplib::default_socket_options);
   s.port = port;
   {
     std::lock_guard lock(s.stopMutex);
@@ -371,14 +452,17 @@ void DevServer::clearFaults() {
 
 std::vector<Request> DevServer::requests() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->log;
+  std::vector<Request> out;
+  impl_->log.forEach([&](const Request& r) { out.push_back(r); });
+  return out;
 }
 
 std::vector<Request> DevServer::requestsTo(const std::string& path) const {
   std::lock_guard lock(impl_->mutex);
   std::vector<Request> out;
-  for (const auto& r : impl_->log)
+  impl_->log.forEach([&](const Request& r) {
     if (r.path == path) out.push_back(r);
+  });
   return out;
 }
 

@@ -73,7 +73,11 @@ struct Options {
   std::string stateDir;     // where ca.pem is written (made when missing)
   std::string contentDir;   // static files; empty serves none
   int keepAliveSeconds = 5;  // an idle kept-alive connection is closed after this
-  // Worker threads; each open connection holds one while it is kept alive. 0: 64.
+  // A connection that sends nothing of its request (TLS handshake, header line, body) for
+  // this long is closed: slow clients hold a worker only so long.
+  int readTimeoutMs = 1000;
+  // The most worker threads, made as connections need them; each open connection holds one
+  // while it is kept alive. 0: 1024.
   int threads = 0;
 };
 

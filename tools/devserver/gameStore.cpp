@@ -105,9 +105,11 @@ void Reply::to(Response& out) const {
 GameStore::GameStore(GameOptions options)
     : options_(std::move(options)), words_(options_.wordsFile, options_.cluesFile) {
   if (options_.stateDir.empty()) throw std::runtime_error("devserver: no state folder");
-  fs::create_directories(options_.stateDir);
+  makePrivateDir(options_.stateDir);
   fs::path dir = options_.stateDir;
   db_ = std::make_unique<Database>((dir / "tindral.sqlite").string(), schemaVersion, schema);
+  // The journal files SQLite makes later take the database's mode.
+  for (const char* suffix : {"", "-wal", "-shm"}) makePrivateFile((dir / "tindral.sqlite").string() + suffix);
   secret_ = loadOrMakeSecret((dir / "server-secret").string());
   socialUsers_ = loadOrMakeSocialUsers((dir / "social-users.json").string());
   social_ = std::make_unique<SocialNetwork>(socialUsers_);
@@ -127,6 +129,10 @@ std::int64_t GameStore::now() const {
 
 bool GameStore::hasSocialPlayer(const std::string& socialId) {
   return db_->transaction([&] { return db_->one("SELECT id FROM players WHERE facebookid=?", {socialId}).has_value(); });
+}
+
+bool GameStore::isGuestAccount(std::int64_t id) {
+  return db_->read([&] { return db_->one("SELECT 1 FROM players WHERE id=? AND kind='guest'", {id}).has_value(); });
 }
 
 std::string GameStore::passwordOf(std::int64_t id) const {
@@ -200,10 +206,15 @@ std::int64_t GameStore::newPlayer(const std::string& kind, const std::optional<s
                                   const std::optional<std::string>& name) {
   auto next = db_->one("SELECT COALESCE(MAX(id) + 1, 1000) FROM players");
   std::int64_t id = std::max<std::int64_t>(1000, next->integer(0));
+  std::optional<std::string> shown = name;
+  if (!shown && kind == "guest") shown = guestName(id);
   db_->run("INSERT INTO players(id, kind, facebookid, name, tokens, lastupdate) VALUES(?, ?, ?, ?, ?, ?)",
-           {id, kind, socialId, name, startTokens, now()});
+           {id, kind, socialId, shown, startTokens, now()});
   return id;
 }
+
+// One word, so that the lobby's "Won vs NAME" tells two guests apart.
+std::string GameStore::guestName(std::int64_t id) { return "Player" + std::to_string(id); }
 
 Json GameStore::playerJson(std::int64_t id) {
   auto r = db_->one("SELECT id, facebookid, name, tokens, adsremoved, lastupdate, velkauid FROM players WHERE id=?", {id});
@@ -214,6 +225,15 @@ Json GameStore::playerJson(std::int64_t id) {
   if (!r->isNull(2)) p["name"] = r->text(2);
   if (!r->isNull(6)) p["devid"] = r->text(6);
   return p;
+}
+
+Json GameStore::publicPlayerJson(std::int64_t id) {
+  Json p = playerJson(id);
+  if (!p.is_object()) return p;
+  Json shown{{"qvid", p["qvid"]}};
+  for (const char* key : {"name", "facebookid"})
+    if (p.contains(key)) shown[key] = p[key];
+  return shown;
 }
 
 Reply GameStore::connected(Call& c, std::int64_t id) {

@@ -72,6 +72,8 @@ class GameStore {
   SocialNetwork& social() { return *social_; }
   // Whether a player of the game is linked to the social id.
   bool hasSocialPlayer(const std::string& socialId);
+  // Whether the id names a guest account (outside an operation).
+  bool isGuestAccount(std::int64_t id);
 
   // The request as the protocol checks it. `me` is the caller once authenticated.
   struct Call {
@@ -95,6 +97,10 @@ class GameStore {
   Reply link(Call& c, bool checkOnly);
   Reply updatePush(Call& c);
   Json playerJson(std::int64_t id);
+  // What another player may see of a player: the id, the name and the social id.
+  Json publicPlayerJson(std::int64_t id);
+  // The name a guest account gets: guests have none of their own.
+  static std::string guestName(std::int64_t id);
   std::string passwordOf(std::int64_t id) const;
   bool playerExists(std::int64_t id);
 

@@ -4,6 +4,7 @@
 // once it accepts connections, writes its address and pid to server.json in the state folder
 // (removed when it stops), logs one line per request with the secrets masked, and reads the
 // faults file again on SIGHUP.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
   if (options.http.stateDir.empty()) return usage();
   if (options.http.contentDir.empty()) options.http.contentDir = devserver::GameServer::defaultContentDir();
 
+  // What the double writes holds players' keys and games: its owner's alone.
+  ::umask(077);
+  struct stat err {};
+  if (::fstat(STDERR_FILENO, &err) == 0 && S_ISREG(err.st_mode)) ::fchmod(STDERR_FILENO, 0600);
+
   // The server threads inherit this mask, so the signals reach sigwait below.
   sigset_t signals;
   sigemptyset(&signals);
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
   fs::path serverJson = state / "server.json";
   std::unique_ptr<devserver::GameServer> server;
   try {
-    fs::create_directories(state);
+    devserver::makePrivateDir(state.string());
     if (reset) moveDatabaseAside(state);
     server = std::make_unique<devserver::GameServer>(options);
     server->http().setAnswerObserver([](const devserver::Request& r, int status) {
@@ -131,7 +137,7 @@ int main(int argc, char** argv) {
                         {"port", server->http().port()},
                         {"pid", static_cast<long>(::getpid())},
                         {"ca", server->http().caFile()}};
-    devserver::writeFileAtomically(serverJson.string(), info.dump() + "\n", false);
+    devserver::writeFileAtomically(serverJson.string(), info.dump() + "\n", true);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tindral-devserver: %s\n", e.what());
     return 1;

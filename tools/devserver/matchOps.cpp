@@ -98,7 +98,7 @@ Json GameStore::matchJson(std::int64_t matchId, std::int64_t viewer) {
   };
   auto a = name(m->p1), b = name(m->p2);
   auto shown = [](const std::optional<SqlRow>& r, std::int64_t id) {
-    return r && !r->isNull(0) ? r->text(0) : "Player " + std::to_string(id);
+    return r && !r->isNull(0) ? r->text(0) : guestName(id);
   };
   Json g{{"gameid", m->id},
          {"qvid", m->p1},
@@ -234,7 +234,7 @@ Reply GameStore::playingFriends(Call& c) {
     if (!id.is_string() && !id.is_number_integer()) continue;
     std::string text = id.is_string() ? id.get<std::string>() : std::to_string(id.get<std::int64_t>());
     auto r = db_->one("SELECT id FROM players WHERE facebookid=? AND id<>?", {text, c.me});
-    if (r) credentials.push_back(playerJson(r->integer(0)));
+    if (r) credentials.push_back(publicPlayerJson(r->integer(0)));
   }
   return Reply::ok({{"credentials", credentials}});
 }

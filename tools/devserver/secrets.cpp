@@ -75,6 +75,19 @@ void writeFileAtomically(const std::string& path, const std::string& data, bool 
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) throw std::runtime_error("devserver: cannot write " + path);
 }
 
+void makePrivateDir(const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+void makePrivateFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec))
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+}
+
 std::string loadOrMakeSecret(const std::string& path) {
   std::ifstream in(path);
   std::string secret;

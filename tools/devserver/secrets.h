@@ -14,5 +14,9 @@ bool sameSecret(const std::string& a, const std::string& b);
 std::string loadOrMakeSecret(const std::string& path);
 // Writes `data` to `path` through a temporary file; `privateFile` makes it mode 0600.
 void writeFileAtomically(const std::string& path, const std::string& data, bool privateFile);
+// Makes the folder (and its missing parents) and leaves it open to its owner alone (0700).
+void makePrivateDir(const std::string& dir);
+// Leaves a file that exists readable by its owner alone (0600).
+void makePrivateFile(const std::string& path);
 
 }  // namespace devserver

@@ -10,13 +10,8 @@
 namespace devserver {
 
 struct ServerOptions {
-  // Address, port, state folder, static content; enough threads that a few hundred players
-  // on kept-alive connections do not wait for one another.
-  Options http = [] {
-    Options o;
-    o.threads = 256;
-    return o;
-  }();
+  // Address, port, state folder, static content, workers and deadlines.
+  Options http;
   GameOptions game;  // its stateDir is the http one's
   bool botThread = true;  // false: tests run the bot's turns by hand
   // The social network's profile pictures, <social id>.png; empty: those the build drew.

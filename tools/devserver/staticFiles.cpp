@@ -19,16 +19,17 @@ std::optional<fs::path> staticFilePath(const std::string& root, const std::strin
     if (seg == "..") return std::nullopt;
     out /= seg;
   }
-  // Links are followed only to what stays inside the content folder.
+  // A folder's address serves the folder's index page (the legal pages end with "/").
   std::error_code ec;
+  if (fs::is_directory(out, ec)) out /= "index.html";
+  // Links are followed only to what stays inside the content folder, checked on the whole
+  // name: an index page may be a link too.
   fs::path real = fs::canonical(out, ec);
   if (ec) return std::nullopt;
   fs::path base = fs::canonical(root, ec);
   if (ec) return std::nullopt;
   auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
   if (b != base.end()) return std::nullopt;
-  // A folder's address serves the folder's index page (the legal pages end with "/").
-  if (fs::is_directory(real, ec)) real /= "index.html";
   if (!fs::is_regular_file(real, ec)) return std::nullopt;
   return real;
 }

@@ -39,6 +39,20 @@ WordBank::WordBank(const std::string& wordsFile, const std::string& cluesFile) :
     throw std::runtime_error("devserver: too few words with a clue in " + cluesFile);
 }
 
+namespace {
+
+// The yellow letter is a hint: a letter the board does not show yet. The first letter is
+// always shown (and so is every copy of it), so it is picked among the others.
+int yellowPosition(const std::string& word, std::uint64_t pick) {
+  std::vector<int> hidden;
+  for (int i = 1; i < static_cast<int>(word.size()); ++i)
+    if (word[static_cast<std::size_t>(i)] != word[0]) hidden.push_back(i);
+  if (hidden.empty()) return 1;
+  return hidden[pick % hidden.size()];
+}
+
+}  // namespace
+
 std::vector<HuntedWord> WordBank::roundWords(std::int64_t matchId, int round) const {
   std::mt19937_64 rng(static_cast<std::uint64_t>(matchId) * 1000003u + static_cast<std::uint64_t>(round));
   std::vector<HuntedWord> out;
@@ -46,7 +60,7 @@ std::vector<HuntedWord> WordBank::roundWords(std::int64_t matchId, int round) co
   while (out.size() < static_cast<std::size_t>(wordsPerRound)) {
     std::size_t i = rng() % hunted_.size();
     if (!taken.insert(i).second) continue;
-    out.push_back({hunted_[i].first, hunted_[i].second, static_cast<int>(rng() % 5)});
+    out.push_back({hunted_[i].first, hunted_[i].second, yellowPosition(hunted_[i].first, rng())});
   }
   return out;
 }

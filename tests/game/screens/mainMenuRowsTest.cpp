@@ -142,7 +142,8 @@ TEST_P(LobbyTexts, ByState) {
   EXPECT_EQ(t.titleKey, c.title);
   EXPECT_EQ(t.subtitleKey, c.subtitle);
   EXPECT_EQ(t.subtitleArgs, c.args);
-  EXPECT_EQ(t.opponentName, "Player 9");
+  // A player without a name reads as one word, so that "Won vs Player9" tells opponents apart.
+  EXPECT_EQ(t.opponentName, "Player9");
 }
 
 Game forfeit(int by, int mineScore = 50, int theirScore = 80) {
@@ -154,22 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LobbyTexts,
     ::testing::Values(
         TextCase{"ForfeitByOpponent", forfeit(9), "MainMenu_GameOver_Text1_Win", "MainMenu_GameOver_Text2_Win_Forfeit",
-                 {"Player", "80", "50"}},
+                 {"Player9", "80", "50"}},
         TextCase{"ForfeitByMe", forfeit(5, 80, 50), "MainMenu_GameOver_Text1_Loss",
-                 "MainMenu_GameOver_Text2_Loss_Forfeit", {"Player", "80", "50"}},
+                 "MainMenu_GameOver_Text2_Loss_Forfeit", {"Player9", "80", "50"}},
         // A forfeit naming neither player is decided by the scores, as on the summary.
         TextCase{"ForfeitByNobody", forfeit(0, 80, 50), "MainMenu_GameOver_Text1_Win", "MainMenu_GameOver_Text2_Win",
-                 {"Player", "80", "50"}},
+                 {"Player9", "80", "50"}},
         TextCase{"Tie", Game{.id = 1, .round = 4, .myScore = 70, .theirScore = 70}, "MainMenu_GameOver_Text1_Tie",
-                 "MainMenu_GameOver_Text2_Tie", {"Player", "70", "70"}},
+                 "MainMenu_GameOver_Text2_Tie", {"Player9", "70", "70"}},
         TextCase{"WonAsPlayer2", Game{.id = 1, .localIsP1 = false, .round = 4, .myScore = 90, .theirScore = 10},
-                 "MainMenu_GameOver_Text1_Win", "MainMenu_GameOver_Text2_Win", {"Player", "90", "10"}},
+                 "MainMenu_GameOver_Text1_Win", "MainMenu_GameOver_Text2_Win", {"Player9", "90", "10"}},
         TextCase{"Lost", Game{.id = 1, .round = 4, .myScore = 10, .theirScore = 90}, "MainMenu_GameOver_Text1_Loss",
-                 "MainMenu_GameOver_Text2_Loss", {"Player", "90", "10"}},
+                 "MainMenu_GameOver_Text2_Loss", {"Player9", "90", "10"}},
         TextCase{"MyTurn", Game{.id = 1, .next = 5, .round = 2}, "MainMenu_YourTurn_Text1_Playing",
                  "MainMenu_YourTurn_Text2", {"2"}},
         TextCase{"TheirTurn", Game{.id = 1, .next = 9, .round = 3}, "MainMenu_YourTurn_Text1_Playing",
-                 "MainMenu_TheirTurn_Text2", {"Player", "3"}}),
+                 "MainMenu_TheirTurn_Text2", {"Player9", "3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LobbyRules, RandomStartAndTutorial) {

@@ -170,7 +170,7 @@ TEST(LobbyRefresh, EachNewRandomMatchIsAnnouncedOnceOneAfterAnother) {
   auto alert = f.app.engine().currentAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title, "Opponent found!");
-  EXPECT_EQ(alert->message, "Player 8 has joined your game. Good luck!");
+  EXPECT_EQ(alert->message, "Player8 has joined your game. Good luck!");
   // A refresh while the first shows keeps it; the second follows once it is closed.
   f.app.rt().dispatchEvent("pushNotification");
   f.answerChain();
@@ -178,7 +178,7 @@ TEST(LobbyRefresh, EachNewRandomMatchIsAnnouncedOnceOneAfterAnother) {
   f.app.engine().answerAlert(1);
   f.app.nextFrame();
   ASSERT_TRUE(f.app.engine().currentAlert());
-  EXPECT_EQ(f.app.engine().currentAlert()->message, "Player 9 has joined your game. Good luck!");
+  EXPECT_EQ(f.app.engine().currentAlert()->message, "Player9 has joined your game. Good luck!");
   f.app.engine().answerAlert(1);
   f.app.nextFrame();
   // The flags stay set on the server, but each match is announced once per login.

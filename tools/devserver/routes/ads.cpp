@@ -16,7 +16,9 @@ void page(Response& out, const std::string& title, const std::string& body) {
 
 std::vector<nlohmann::json> AttributionLedger::events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  std::vector<nlohmann::json> out;
+  events_.forEach([&](const nlohmann::json& e) { out.push_back(e); });
+  return out;
 }
 
 bool AttributionLedger::add(const nlohmann::json& e) {
@@ -31,8 +33,9 @@ bool AttributionLedger::add(const nlohmann::json& e) {
   } else if (kind != "registration") {
     return false;
   }
+  const std::size_t bytes = e.dump().size();
   std::lock_guard lock(mutex_);
-  events_.push_back(e);
+  events_.push(e, bytes);
   return true;
 }
 

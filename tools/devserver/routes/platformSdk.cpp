@@ -36,6 +36,8 @@ bool validInstallId(const std::string& id) {
   return true;
 }
 
+PlatformSdkLedger::PlatformSdkLedger(std::size_t maxEvents, std::size_t maxBytes) : events_(maxEvents, maxBytes) {}
+
 void PlatformSdkLedger::addOwned(const std::string& install, nlohmann::json transaction) {
   std::lock_guard lock(mutex_);
   owned_[install].push_back(std::move(transaction));
@@ -49,15 +51,16 @@ std::vector<nlohmann::json> PlatformSdkLedger::owned(const std::string& install)
 
 std::vector<nlohmann::json> PlatformSdkLedger::events(const std::string& install) const {
   std::lock_guard lock(mutex_);
-  auto it = events_.find(install);
-  return it == events_.end() ? std::vector<nlohmann::json>{} : it->second;
+  std::vector<nlohmann::json> out;
+  events_.forEach([&](const Kept& k) {
+    if (k.install == install) out.push_back(k.event);
+  });
+  return out;
 }
 
 std::size_t PlatformSdkLedger::eventCount() const {
   std::lock_guard lock(mutex_);
-  std::size_t n = 0;
-  for (auto& [k, v] : events_) n += v.size();
-  return n;
+  return events_.size();
 }
 
 void PlatformSdkLedger::queueMessage(const std::string& install, nlohmann::json message) {
@@ -84,10 +87,16 @@ bool PlatformSdkLedger::addBatch(const nlohmann::json& batch, std::size_t& added
     if (!validEvent(e)) return false;
   std::lock_guard lock(mutex_);
   const std::string id = install->get<std::string>();
-  auto& seen = seen_[id];
   for (auto& e : *list) {
-    if (!seen.insert(e["seq"].get<std::uint64_t>()).second) continue;
-    events_[id].push_back(e);
+    const auto seq = e["seq"].get<std::uint64_t>();
+    if (!seen_[id].insert(seq).second) continue;
+    const std::size_t bytes = e.dump().size() + id.size();
+    events_.push(Kept{id, seq, e}, bytes, [this](const Kept& gone) {
+      auto it = seen_.find(gone.install);
+      if (it == seen_.end()) return;
+      it->second.erase(gone.seq);
+      if (it->second.empty()) seen_.erase(it);
+    });
     ++added;
   }
   return true;

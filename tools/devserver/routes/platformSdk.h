@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/boundedQueue.h"
 #include "devserver/devServer.h"
 
 namespace devserver {
@@ -18,6 +19,9 @@ namespace devserver {
 // install id and sequence number counted once), and the in-app messages waiting.
 class PlatformSdkLedger {
  public:
+  // Keeps at most `maxEvents` events and `maxBytes` of their text over all installs; the
+  // oldest go first (anyone may post events).
+  explicit PlatformSdkLedger(std::size_t maxEvents = 100000, std::size_t maxBytes = std::size_t{16} << 20);
   // The events of one install in the order they first arrived.
   std::vector<nlohmann::json> events(const std::string& install) const;
   std::size_t eventCount() const;
@@ -38,8 +42,13 @@ class PlatformSdkLedger {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::string, std::set<std::uint64_t>> seen_;
-  std::map<std::string, std::vector<nlohmann::json>> events_;
+  struct Kept {
+    std::string install;
+    std::uint64_t seq;
+    nlohmann::json event;
+  };
+  BoundedQueue<Kept> events_;
+  std::map<std::string, std::set<std::uint64_t>> seen_;  // the sequence numbers kept, per install
   std::map<std::string, std::deque<nlohmann::json>> messages_;
   std::map<std::string, std::vector<nlohmann::json>> owned_;
 };

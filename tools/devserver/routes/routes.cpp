@@ -78,11 +78,22 @@ std::string Routes::typeOf(const Request& r) const {
   for (const auto& t : types_) {
     bool methodOk = t.method == r.method || (t.method == "GET" && r.method == "HEAD");
     if (!methodOk || !std::regex_match(r.path, t.pattern)) continue;
-    // The connect serves two types: with a key it is a player's, without one a guest's.
-    if (t.type == "1702" && !r.hasHeader("password")) return "1705";
+    // The link route serves two types, told apart by the query.
+    if (t.type == "1732" && r.param("checklinkonly") == "true") return "1733";
+    // The connect serves two too: a guest's comes without an id, or with a guest account's id
+    // and its key; any other id makes it a player's.
+    if (t.type == "1702" && isGuestConnect(r)) return "1705";
     return t.type;
   }
   return {};
+}
+
+bool Routes::isGuestConnect(const Request& r) const {
+  std::string idText = r.param("qvid");
+  if (idText.empty() || idText == "null") idText = r.header("qvid");
+  auto id = parseId(idText);
+  if (!id) return true;
+  return r.hasHeader("password") && store.isGuestAccount(*id);
 }
 
 std::optional<std::int64_t> capturedId(const Request& req, std::size_t index) {

@@ -53,6 +53,7 @@ class Routes {
     std::regex pattern;
   };
   std::vector<Typed> types_;
+  bool isGuestConnect(const Request& r) const;
 };
 
 using AddRoutes = void (*)(Routes&);

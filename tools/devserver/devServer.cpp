@@ -313,7 +313,7 @@ void DevServer::start() {
   server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(100000);
   server->set_keep_alive_timeout(s.options.keepAliveSeconds);
-  const int readMs = s.options.readTimeoutMs > 0 ? s.options.readTimeoutMs : 1000;
+  const int readMs = s.options.readTimeoutMs > 0 ? s.options.readTimeoutMs : 5000;
   server->set_read_timeout(readMs / 1000, (readMs % 1000) * 1000);
   server->set_payload_max_length(kMaxBodyBytes);
   // Enough workers that slow or idle kept-alive clients cannot hold up the others.

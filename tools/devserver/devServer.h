@@ -74,8 +74,9 @@ struct Options {
   std::string contentDir;   // static files; empty serves none
   int keepAliveSeconds = 5;  // an idle kept-alive connection is closed after this
   // A connection that sends nothing of its request (TLS handshake, header line, body) for
-  // this long is closed: slow clients hold a worker only so long.
-  int readTimeoutMs = 1000;
+  // this long is closed: slow clients hold a worker only so long. Clients that the tests step
+  // frame by frame may pause a while between two flights of a handshake.
+  int readTimeoutMs = 5000;
   // The most worker threads, made as connections need them; each open connection holds one
   // while it is kept alive. 0: 1024.
   int threads = 0;

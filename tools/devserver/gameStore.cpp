@@ -231,7 +231,7 @@ Json GameStore::publicPlayerJson(std::int64_t id) {
   Json p = playerJson(id);
   if (!p.is_object()) return p;
   Json shown{{"qvid", p["qvid"]}};
-  for (const char* key : {"name", "facebookid"})
+  for (const char* key : {"name", "facebookid", "lastupdate"})
     if (p.contains(key)) shown[key] = p[key];
   return shown;
 }

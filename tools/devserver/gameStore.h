@@ -97,7 +97,8 @@ class GameStore {
   Reply link(Call& c, bool checkOnly);
   Reply updatePush(Call& c);
   Json playerJson(std::int64_t id);
-  // What another player may see of a player: the id, the name and the social id.
+  // What another player may see of a player: the id, the name, the social id and when it
+  // last played (the friends list shows it).
   Json publicPlayerJson(std::int64_t id);
   // The name a guest account gets: guests have none of their own.
   static std::string guestName(std::int64_t id);

@@ -66,6 +66,8 @@ bool applyFaults(devserver::DevServer& http, const std::string& file) {
 
 int main(int argc, char** argv) {
   devserver::ServerOptions options;
+  // Real clients send a request whole: a connection silent for 2 s is a stalled one.
+  options.http.readTimeoutMs = 2000;
   std::string faultsFile;
   bool reset = false;
   for (int i = 1; i < argc; ++i) {

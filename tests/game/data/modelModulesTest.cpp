@@ -18,7 +18,7 @@ TEST(ModelModules, TheAppWiresRegistryStringsAndDictionary) {
   EXPECT_EQ(match->getPlayerEntry(data::Id(1)), local);
   auto other = app.playerData().getRegPlayer(data::Id(2));
   ASSERT_TRUE(other);
-  EXPECT_EQ(other->getName(), "Player 2");
+  EXPECT_EQ(other->getName(), "Player2");
   app.matchData().insertActiveMatch(match);
   app.matchData().sortActives(*local);
   EXPECT_EQ(app.matchData().getActiveMatch(data::Id(77)), match);

@@ -37,7 +37,10 @@ TEST_F(GameServerTest, AGuestLinksASocialAccountOnceAndFriendsFindEachOther) {
   EXPECT_EQ(friends["credentials"][0].value("qvid", std::int64_t{0}), other.value("qvid", std::int64_t{1}));
   // Of another player only who they are: neither their device nor their balance.
   Json shown = friends["credentials"][0];
-  EXPECT_EQ(shown, (Json{{"qvid", other["qvid"]}, {"name", users[1].name}, {"facebookid", users[1].id}}));
+  EXPECT_EQ(shown, (Json{{"qvid", other["qvid"]},
+                         {"name", users[1].name},
+                         {"facebookid", users[1].id},
+                         {"lastupdate", other["lastupdate"]}}));
   Json g = send("POST", "rest/game/facebookcreate", {{"friendfacebookid", users[1].id}}, &me).json();
   EXPECT_EQ(g.value("friendfacebookid", ""), users[1].id);
   EXPECT_EQ(g.value("facebookid", ""), users[0].id);

@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<devserver::GameServer> server;
   try {
     devserver::makePrivateDir(state.string());
+    // Files an earlier run left open to others (its log, its certificates) are closed too.
+    for (const auto& entry : fs::directory_iterator(state)) devserver::makePrivateFile(entry.path().string());
     if (reset) moveDatabaseAside(state);
     server = std::make_unique<devserver::GameServer>(options);
     server->http().setAnswerObserver([](const devserver::Request& r, int status) {

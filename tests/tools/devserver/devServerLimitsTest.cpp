@@ -148,13 +148,16 @@ TEST_F(Limits, ChunkedBodiesAreCappedAsOthersAndTheConnectionStaysUsable) {
 TEST_F(Limits, HundredsOfStalledConnectionsLeaveWorkersForOthers) {
   start(60000);  // the stalled ones are not cut while the test runs
   std::vector<int> stalled;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 500; ++i) {
     int fd = openSilentConnection();
     ASSERT_GE(fd, 0);
     stalled.push_back(fd);
   }
   Curl c(server->caFile());
   Answer a = c.perform(url("ping"), "GET", 10);
+  double seconds = 0;
+  curl_easy_getinfo(c.handle(), CURLINFO_TOTAL_TIME, &seconds);
+  RecordProperty("answerMs", static_cast<int>(seconds * 1000));
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.body, "pong");
   for (int fd : stalled) ::close(fd);

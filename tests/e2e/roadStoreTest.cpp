@@ -17,9 +17,8 @@ using road::RoadPlayer;
 using road::stored;
 using testing_support::LiveServer;
 
-TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
-  LiveServer server;
-  RoadPlayer p(server);
+// Past the onboarding, PLAY AS GUEST, on to the lobby.
+void guestInTheLobby(RoadPlayer& p) {
   auto& hal = p.app().hal();
   p.app().settings().set(game::Settings::tutorialPlayedKey, engine::Json(true));
   p.app().boot().boot();
@@ -27,6 +26,13 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   p.runFor(600);
   ASSERT_TRUE(p.tapText(hal.text("Login_Anon_Button")));
   ASSERT_TRUE(p.waitScene("scenes.mainMenu")) << p.screenDump();
+}
+
+TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
+  LiveServer server;
+  RoadPlayer p(server);
+  auto& hal = p.app().hal();
+  ASSERT_NO_FATAL_FAILURE(guestInTheLobby(p));
   ASSERT_TRUE(p.waitText("20 tokens")) << p.screenDump();
   const std::int64_t me = *p.app().playerData().localPlayer1()->kavoData.qvId->number();
 
@@ -129,12 +135,7 @@ TEST(Road, AStripEntryThatOpensAScreenIsGoneOnceUsed) {
   LiveServer server;
   RoadPlayer p(server);
   auto& hal = p.app().hal();
-  p.app().settings().set(game::Settings::tutorialPlayedKey, engine::Json(true));
-  p.app().boot().boot();
-  ASSERT_TRUE(p.waitText(hal.text("Login_Anon_Button"))) << p.screenDump();
-  p.runFor(600);
-  ASSERT_TRUE(p.tapText(hal.text("Login_Anon_Button")));
-  ASSERT_TRUE(p.waitScene("scenes.mainMenu")) << p.screenDump();
+  ASSERT_NO_FATAL_FAILURE(guestInTheLobby(p));
   ASSERT_TRUE(p.waitText("No Ads")) << p.screenDump();
   p.runFor(1500);  // the icons come
   EXPECT_FALSE(p.sees("More Tokens")) << "fifth in the file, out of the first four";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/playerData.h"
+#include "discovery/discovery.h"
 #include "lang/hal.h"
 #include "roadPlayer.h"
 #include "startup/boot.h"
@@ -16,9 +17,8 @@ using road::RoadPlayer;
 using road::stored;
 using testing_support::LiveServer;
 
-TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
-  LiveServer server;
-  RoadPlayer p(server);
+// Past the onboarding, PLAY AS GUEST, on to the lobby.
+void guestInTheLobby(RoadPlayer& p) {
   auto& hal = p.app().hal();
   p.app().settings().set(game::Settings::tutorialPlayedKey, engine::Json(true));
   p.app().boot().boot();
@@ -26,6 +26,13 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   p.runFor(600);
   ASSERT_TRUE(p.tapText(hal.text("Login_Anon_Button")));
   ASSERT_TRUE(p.waitScene("scenes.mainMenu")) << p.screenDump();
+}
+
+TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
+  LiveServer server;
+  RoadPlayer p(server);
+  auto& hal = p.app().hal();
+  ASSERT_NO_FATAL_FAILURE(guestInTheLobby(p));
   ASSERT_TRUE(p.waitText("20 tokens")) << p.screenDump();
   const std::int64_t me = *p.app().playerData().localPlayer1()->kavoData.qvId->number();
 
@@ -102,6 +109,60 @@ TEST(Road, AGuestBuysTokensInTheStoreAndGoesThroughTheOptions) {
   ASSERT_TRUE(p.waitScene("scenes.noConnection", 90000)) << p.screenDump();
   p.runFor(1000);
   p.shot("connection-lost");
+}
+
+// Taps the strip's icon above the label that reads `name`, as the player does.
+bool tapStripIcon(RoadPlayer& p, const std::string& name) {
+  auto label = p.seen(name);
+  if (!label) return false;
+  const auto b = label->contentBounds();
+  p.g().test().engine().tap((b.xMin + b.xMax) / 2, b.yMin - 16);
+  p.g().step();
+  return true;
+}
+
+bool stripHolds(RoadPlayer& p, const std::string& name) {
+  auto info = p.app().discovery().getIconInfo();
+  if (!info) return false;
+  for (const auto& e : *info)
+    if (p.app().discovery().getName(e.item) == name) return true;
+  return false;
+}
+
+// The double's strip: ad removal bought from its icon, which brings "More Tokens" into the
+// first four; that entry opens the store once, and back in the lobby it is gone.
+TEST(Road, AStripEntryThatOpensAScreenIsGoneOnceUsed) {
+  LiveServer server;
+  RoadPlayer p(server);
+  auto& hal = p.app().hal();
+  ASSERT_NO_FATAL_FAILURE(guestInTheLobby(p));
+  ASSERT_TRUE(p.waitText("No Ads")) << p.screenDump();
+  p.runFor(1500);  // the icons come
+  EXPECT_FALSE(p.sees("More Tokens")) << "fifth in the file, out of the first four";
+
+  ASSERT_TRUE(tapStripIcon(p, "No Ads"));
+  ASSERT_TRUE(p.waitAlert("Confirm Your In-App Purchase")) << p.screenDump();
+  ASSERT_TRUE(p.pressAlert("Buy"));
+  ASSERT_TRUE(p.runUntil([&] { return p.alert() && p.alert()->message == hal.text("Transaction_Completed_Message"); },
+                         30000))
+      << p.screenDump();
+  ASSERT_TRUE(p.pressAlert(p.alert()->buttons.front()));
+  ASSERT_TRUE(p.waitText("More Tokens", 30000)) << "the lobby drew its strip anew: " << p.screenDump();
+  EXPECT_FALSE(p.sees("No Ads")) << "owned, no longer offered";
+  p.runFor(1500);
+
+  ASSERT_TRUE(tapStripIcon(p, "More Tokens"));
+  ASSERT_TRUE(p.waitScene("scenes.store")) << p.screenDump();
+  EXPECT_EQ(p.app().settings().get("discovery.discoveryStoreShown").value_or(nullptr), engine::Json(true));
+  ASSERT_TRUE(p.waitText(hal.text("Store_RestoreItem_Name"))) << p.screenDump();
+  p.runFor(600);
+  ASSERT_TRUE(p.g().test().engine().pressKey("back"));
+  ASSERT_TRUE(p.waitScene("scenes.mainMenu")) << p.screenDump();
+  ASSERT_TRUE(p.runUntil([&] { return p.app().discovery().getIconInfo().has_value() && p.sees("Token Pack"); }, 30000))
+      << p.screenDump();
+  p.runFor(1500);
+  EXPECT_FALSE(stripHolds(p, "More Tokens"));
+  EXPECT_FALSE(p.sees("More Tokens")) << "the used entry is gone: " << p.screenDump();
 }
 
 }  // namespace

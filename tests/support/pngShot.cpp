@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/group.h"
 #include "engine/runtime.h"
+#include "engine/shapes.h"
 
 namespace testing_support {
 
@@ -74,6 +76,97 @@ void expectShot(engine::Runtime& rt, const std::string& path, int height) {
   ASSERT_TRUE(png.ok()) << path;
   EXPECT_EQ(png.width(), 640);
   EXPECT_EQ(png.height(), height);
+}
+
+namespace {
+
+bool inside(const engine::Bounds& inner, const engine::Bounds& outer) {
+  return !outer.empty && inner.xMin >= outer.xMin - 0.5 && inner.yMin >= outer.yMin - 0.5 && inner.xMax <= outer.xMax + 0.5 &&
+         inner.yMax <= outer.yMax + 0.5;
+}
+
+double shareStandingOut(const Png& png, const engine::ScreenMetrics& m, const engine::Bounds& b, double ratio) {
+  const auto p0 = m.contentToPixel(b.xMin, b.yMin), p1 = m.contentToPixel(b.xMax, b.yMax);
+  std::vector<Rgba> px;
+  for (int y = static_cast<int>(p0.y); y < static_cast<int>(p1.y); ++y)
+    for (int x = static_cast<int>(p0.x); x < static_cast<int>(p1.x); ++x) px.push_back(png.at(x, y));
+  if (px.empty()) return 0;
+  // The face: the commonest colour, by 16 levels a channel.
+  std::vector<int> counts(4096, 0);
+  auto bin = [](Rgba c) { return (c.r / 16) * 256 + (c.g / 16) * 16 + c.b / 16; };
+  int best = 0;
+  for (const auto& c : px)
+    if (c.r >= 0 && ++counts[bin(c)] > counts[best]) best = bin(c);
+  Rgba face{0, 0, 0, 255};
+  int n = 0;
+  long r = 0, g = 0, bl = 0;
+  for (const auto& c : px)
+    if (c.r >= 0 && bin(c) == best) {
+      r += c.r, g += c.g, bl += c.b;
+      ++n;
+    }
+  if (n) face = {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(bl / n), 255};
+  int out = 0;
+  for (const auto& c : px)
+    if (c.r >= 0 && contrast(c, face) >= ratio) ++out;
+  return static_cast<double>(out) / px.size();
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\n") == std::string::npos; }
+
+void collectShown(const engine::DisplayObjectPtr& o, const engine::Bounds& area,
+                  std::vector<std::pair<std::string, engine::Bounds>>& out) {
+  if (!o->isVisible || o->alpha <= 0.05) return;
+  if (o->kind() == engine::DisplayObject::Kind::Text) {
+    const auto& t = static_cast<const engine::Text&>(*o);
+    const engine::Bounds b = t.contentBounds();
+    if (!blank(t.text()) && b.width() > 1 && b.height() > 1 && inside(b, area)) out.emplace_back(t.text(), b);
+    return;
+  }
+  if (o->kind() != engine::DisplayObject::Kind::Group) return;
+  const auto& g = static_cast<const engine::Group&>(*o);
+  engine::Bounds within = area;
+  if (g.clip) {
+    engine::Bounds c;
+    c.add(g.localToContent(g.clip->xMin, g.clip->yMin));
+    c.add(g.localToContent(g.clip->xMax, g.clip->yMax));
+    within = engine::intersect(area, c);
+  }
+  for (const auto& child : g.children()) collectShown(child, within, out);
+}
+
+}  // namespace
+
+std::vector<std::string> unseenTexts(engine::Runtime& rt, const Png& png, const Covers& covers, double ratio,
+                                     double minShare) {
+  const auto& m = rt.screen();
+  engine::Bounds screen;
+  screen.add(m.pixelToContent(0, 0));
+  screen.add(m.pixelToContent(m.pixelWidth, m.pixelHeight));
+  std::vector<std::pair<std::string, engine::Bounds>> shown;
+  collectShown(rt.stagePtr(), screen, shown);
+  std::vector<std::string> unseen;
+  auto covered = [&covers](const engine::Bounds& b) {
+    for (const auto& c : covers)
+      if (c && c->isVisible && !engine::intersect(c->contentBounds(), b).empty) return true;
+    return false;
+  };
+  for (const auto& [text, b] : shown) {
+    if (covered(b)) continue;
+    const double share = shareStandingOut(png, m, b, ratio);
+    if (share < minShare) unseen.push_back(text + " (" + std::to_string(share) + ")");
+  }
+  return unseen;
+}
+
+void expectShotShowsTexts(engine::Runtime& rt, const std::string& path, int height, const Covers& covers) {
+  expectShot(rt, path, height);
+  Png png(path);
+  if (!png.ok()) return;
+  const auto unseen = unseenTexts(rt, png, covers);
+  std::string list;
+  for (const auto& u : unseen) list += "\n  " + u;
+  EXPECT_TRUE(unseen.empty()) << path << ": texts that do not show:" << list;
 }
 
 }  // namespace testing_support

@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace engine {
 class Runtime;
+class DisplayObject;
 }
 
 namespace testing_support {
@@ -42,5 +45,16 @@ void keepShot(const std::string& path);
 // Writes the runtime's last frame to `path` (kept as above) and expects a readable PNG of
 // 640 x `height` pixels.
 void expectShot(engine::Runtime& rt, const std::string& path, int height);
+// The texts of the runtime's stage that a player should see in the picture of its last
+// frame (shown, not transparent, not blank, wholly inside the screen and every clip above
+// them) but that do not show there: too few of the pixels in their bounds (`minShare`)
+// stand out from the commonest colour there, their face, by a contrast of `ratio` or more.
+// Texts that meet one of the shown `covers` (pieces drawn over the texts, such as a footer
+// over a list) are not looked at. Each as "text (share)"; empty when every such text shows.
+using Covers = std::vector<std::shared_ptr<engine::DisplayObject>>;
+std::vector<std::string> unseenTexts(engine::Runtime& rt, const Png& png, const Covers& covers = {},
+                                     double ratio = 1.25, double minShare = 0.03);
+// As expectShot, then expects every text the player should see to show in the picture.
+void expectShotShowsTexts(engine::Runtime& rt, const std::string& path, int height, const Covers& covers = {});
 
 }  // namespace testing_support

@@ -104,7 +104,13 @@ void Discovery::markUsed(const engine::Json& item) {
   refresh();
 }
 
-void Discovery::refresh() { app_.rt().dispatchEvent("refreshDiscovery"); }
+void Discovery::refresh() {
+  // The strip is dropped here too, not only by the lobby that hears the event: an entry that
+  // changes the scene has made the lobby stop listening, and on its return the lobby must
+  // find no strip, so that it fetches and draws it afresh.
+  clear();
+  app_.rt().dispatchEvent("refreshDiscovery");
+}
 
 void Discovery::getDiscovery(std::function<void()> cb) {
   if (strip_) return;

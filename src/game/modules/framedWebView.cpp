@@ -61,7 +61,6 @@ void FramedWebView::build(const FramedWebViewParams& params) {
     face->setFillColor(bodyFace[0] / 255.0, bodyFace[1] / 255.0, bodyFace[2] / 255.0, 1);
   }
   // The body, then the header and the bottom edge over it.
-  double bodyWidth = 306;
   if (auto body = factory->newSpriteGroup("popupTile", false, nullptr)) {
     body->setReferencePoint(engine::ReferencePoint::TopLeft);
     body->xScale = 0.5;
@@ -70,7 +69,6 @@ void FramedWebView::build(const FramedWebViewParams& params) {
     body->yScale = body->height() > 0 ? (h + 10) / body->height() : 1.0;
     body->x = frameLeft;
     body->y = y;
-    bodyWidth = body->width() * 0.5;
     insert(body, true);
   }
   if (auto header = factory->newSpriteGroup("popupHeaderNormal", true, nullptr)) {
@@ -88,13 +86,26 @@ void FramedWebView::build(const FramedWebViewParams& params) {
 
   if (a.constants().simulator) return;
   // Native views take content units here, so the view is centred on the frame's body on
-  // every screen and platform, between the header band and the bottom edge.
+  // every screen and platform, between the header band and the bottom edge: 94% of the
+  // frame's height would lay the page over the header.
   const double top = bodyTop(y, h), bottom = bodyBottom(y, h);
-  _webView = a.rt().native().newWebView(frameLeft + bodyWidth / 2, (top + bottom) / 2, webViewWidth, bottom - top);
+  _webView = a.rt().native().newWebView(engine::ScreenMetrics::contentWidth / 2, (top + bottom) / 2, webViewWidth,
+                                        bottom - top);
   _webView->hasBackground = false;
   engine::Runtime* rt = &a.rt();
   _webView->linkPolicy = &FramedWebView::linkAction;
   _webView->openExternally = [rt](const std::string& url) { rt->native().openURL(url); };
+  if (params.restrictURL) {
+    _url = params.restrictURL;
+    _urlListener = _webView->addEventListener([rt, restriction = *params.restrictURL](const engine::WebViewEvent& e) {
+      // A request the view makes (not one it already refused or handed over) for an address
+      // outside the restriction also goes to the browser, when it is a web address.
+      if (e.errorCode != 0 || (e.type != "other" && e.type != "link")) return;
+      if (e.url.find(restriction) != std::string::npos) return;
+      const std::string l = lower(e.url);
+      if (startsWith(l, "https://") || startsWith(l, "http://")) rt->native().openURL(e.url);
+    });
+  }
   if (params.url.empty()) return;
   const bool local = params.folder.has_value();
   if (!isAllowedStart(params.url, local)) {
@@ -112,6 +123,9 @@ void FramedWebView::reconnect(engine::Group& group) {
 void FramedWebView::removeSelf() {
   BaseModule::removeSelf();
   if (_webView) {
+    if (_urlListener) _webView->removeEventListener(_urlListener);
+    _urlListener = 0;
+    _url.reset();
     _webView->linkPolicy = nullptr;
     _webView->openExternally = nullptr;
     _webView->removeSelf();

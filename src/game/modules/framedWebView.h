@@ -1,18 +1,26 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/listeners.h"
 #include "engine/overlays/webView.h"
 #include "modules/baseModule.h"
 
 namespace game {
+
+// Functions that hear a web view's page requests.
+using WebPageListener = std::function<void(const engine::WebViewEvent&)>;
+using WebPageListeners = engine::Listeners<WebPageListener>;
 
 struct FramedWebViewParams : ModuleParams {
   double y = 0;                      // top of the frame
   std::optional<double> h;           // height of the frame; the content height less y
   std::string url;                   // an https address, or a file name in `folder`
   std::optional<std::string> folder; // the folder of a local page
+  // Page requests whose address does not hold this text also go to the system browser.
+  std::optional<std::string> restrictURL;
 };
 
 // A native web view in a drawn frame (header, body, bottom). It loads only an https address
@@ -35,7 +43,12 @@ class FramedWebView : public BaseModule {
   static engine::WebView::LinkAction linkAction(const std::string& url);
 
   const engine::WebViewPtr& webView() const { return _webView; }
+  const std::optional<std::string>& restriction() const { return _url; }
   void reconnect(engine::Group& group);
+  // Listeners kept for the frame's owner; the frame itself calls none of them.
+  engine::ListenerId addListener(WebPageListener listener) { return _listeners.add(std::move(listener)); }
+  void removeListener(engine::ListenerId id) { _listeners.remove(id); }
+  std::size_t listenerCount() const { return _listeners.size(); }
   void removeSelf() override;
 
  protected:
@@ -45,6 +58,9 @@ class FramedWebView : public BaseModule {
 
  private:
   engine::WebViewPtr _webView;
+  std::optional<std::string> _url;  // the address restriction
+  engine::ListenerId _urlListener = 0;
+  WebPageListeners _listeners;
 };
 
 }  // namespace game

@@ -493,7 +493,7 @@ void FacebookManager::validateToken() {
       app_.networkErrorManager().onLowLevelError(a);
       return;
     }
-    if (decodeProfile(body).error) invalidate();
+    if (tokenRefused(body)) invalidate();
   });
 }
 

@@ -69,6 +69,11 @@ SocialProfile decodeProfile(std::string_view body) {
   return p;
 }
 
+bool tokenRefused(std::string_view body) {
+  auto parsed = engine::parseJson(body);
+  return !parsed || (parsed->is_object() && parsed->contains("error"));
+}
+
 std::string_view friendSortKey(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)
     if (isAsciiLetter(name[i])) return name.substr(i);

@@ -23,6 +23,9 @@ struct SocialProfile {
   std::optional<std::string> error;
 };
 SocialProfile decodeProfile(std::string_view body);
+// Whether a token check's answer says the token is no longer good: a body that does not
+// decode, or one with an `error` field. Any other answer, an id or not, keeps the token.
+bool tokenRefused(std::string_view body);
 
 // Sorts friends by name from its first ASCII letter on (the whole name when it has none),
 // comparing bytes, so upper-case letters come before lower-case ones.

@@ -71,8 +71,10 @@ struct Walker {
 
 // The player's attempts on word k: they end with a skip, a find, the sixth guess or the
 // player's last attempt. Returns the hunted word of the first attempt walked, for a row
-// that no word list names.
-std::optional<std::string> walkWord(Walker& w, int k, RoundSideResult& side, const data::LogFn& log) {
+// that no word list names. `rowWord` is player 1's word k, the last word a find is checked
+// against.
+std::optional<std::string> walkWord(Walker& w, int k, const std::string* rowWord, RoundSideResult& side,
+                                    const data::LogFn& log) {
   std::optional<std::string> seenHunted;
   int guesses = 0;
   while (w.record && w.next < w.attempts.size()) {
@@ -106,9 +108,10 @@ std::optional<std::string> walkWord(Walker& w, int k, RoundSideResult& side, con
     }
     side.score = addScore(side.score, att.score);
     ++guesses;
-    // Each player's find is checked against that player's own word k.
+    // Each player's find is checked against that player's own word k, else the word the
+    // attempt names, else the row's word.
     const std::string* own = w.ownWord(k);
-    const std::string& target = own ? *own : att.hunted.value_or("");
+    const std::string& target = own ? *own : att.hunted ? *att.hunted : rowWord ? *rowWord : std::string();
     if (att.word && !target.empty() && *att.word == target) {
       ++*w.wordsFound;
       side.found = true;
@@ -151,8 +154,8 @@ RoundResults buildRoundResults(const data::MatchData& match, int round, const da
   for (int k = 1;; ++k) {
     if (log) log(kLog, "word " + std::to_string(k));
     RoundWordResult row;
-    auto h1 = walkWord(w1, k, row.p1, log);
-    auto h2 = walkWord(w2, k, row.p2, log);
+    auto h1 = walkWord(w1, k, w1.ownWord(k), row.p1, log);
+    auto h2 = walkWord(w2, k, w1.ownWord(k), row.p2, log);
     if (!row.p1.played && !row.p2.played) break;
     if (const std::string* word = w1.ownWord(k)) row.hunted = *word;
     else if (const std::string* word2 = w2.ownWord(k)) row.hunted = *word2;

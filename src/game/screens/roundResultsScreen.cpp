@@ -16,6 +16,7 @@
 #include "startup/fonts.h"
 #include "startup/utils.h"
 #include "storyboard/sceneOptions.h"
+#include "storyboard/storyboard.h"
 
 namespace game {
 
@@ -151,9 +152,16 @@ void RoundResultsScreen::setNetworkIndicator(bool up) {
 void RoundResultsScreen::failIncomplete() {
   App& a = app();
   setNetworkIndicator(false);
-  left_ = true;
+  // The rest of this entry's chain is ignored; NEXT, back and menu stay live, since the
+  // alert may be dropped (another one shows) or cancelled.
+  ++entry_;
+  std::weak_ptr<BaseModule> weak = weak_from_this();
   a.utils().showAlert(a.hal().text("Error_Client_Generic_Title"), a.hal().text("Error_Loading_Game_IncompleteInformation"),
-                      {a.hal().text("Popup_Ok_Button")}, [&a](const engine::AlertResult&) {
+                      {a.hal().text("Popup_Ok_Button")}, [&a, weak](const engine::AlertResult&) {
+                        auto self = std::static_pointer_cast<RoundResultsScreen>(weak.lock());
+                        if (!self || self->left_ || a.storyboard().getCurrentSceneName() != "scenes.roundResults")
+                          return;
+                        self->left_ = true;
                         SceneOptions o;
                         o.immediate = true;
                         a.utils().gotoScene("scenes.mainMenu", o);

@@ -117,6 +117,9 @@ std::vector<StoreRow> planStoreRows(const engine::Json& info, const ProductLooku
 std::string storePriceText(const MtxProduct& product, const engine::Json& entry) {
   std::string symbol = product.currencySymbol.empty() ? "!" : storeDisplayText(product.currencySymbol);
   if (std::isfinite(product.price) && product.price > 0) return symbol + number(product.price);
+  if (entry.is_object())
+    if (auto price = entry.find("Price"); price != entry.end() && price->is_number())
+      return symbol + number(price->get<double>());
   std::string configured = textField(entry, "Price");
   if (!configured.empty()) return symbol + storeDisplayText(configured);
   return symbol + "0.00";

@@ -25,7 +25,9 @@ std::optional<engine::Json> checkEntry(const engine::Json& e, const std::string&
   engine::Json out = engine::Json::object();
   out["SellID"] = e["SellID"].is_string() ? engine::Json(ids.front()) : engine::Json(ids);
   keepText(e, out, "Icon", where, skipped);
-  keepText(e, out, "Price", where, skipped);
+  // A configured price may be written as a text or as a number.
+  if (auto price = e.find("Price"); price != e.end() && price->is_number()) out["Price"] = *price;
+  else keepText(e, out, "Price", where, skipped);
   return out;
 }
 

@@ -11,7 +11,7 @@ namespace game {
 // The server's store file, checked: it comes from outside, so everything of a wrong type is
 // left out (each skip reported to `skipped`) and what remains has the shape the store and
 // its list read. Categories: {Name?, NameID?, Items}; entries: {SellID (a text or a
-// non-empty list of texts), Icon?, Price?}. Nothing for a file that is no JSON object.
+// non-empty list of texts), Icon?, Price? (a text or a number)}. Nothing for a file that is no JSON object.
 using SkipLog = std::function<void(const std::string& what)>;
 std::optional<engine::Json> decodeStoreInfo(const std::string& body, const SkipLog& skipped);
 std::optional<engine::Json> checkStoreInfo(const engine::Json& file, const SkipLog& skipped);

@@ -64,6 +64,9 @@ TEST(ResultLayouts, EveryPieceBuildsWithTheShippedSprites) {
        10 + 46 + 6},
       {"layout_infoModule", 960, {"content.layouts.layout_infoModule"}, 1},
       {"layout_letterModule", 960, {"content.layouts.layout_letterModule"}, 1},
+      // The options page's mock-up: three sections of headers, tiles and bottoms, ten
+      // buttons, their icons and three on-marks.
+      {"layoutPallix_OptionsExtended", 960, {"content.layouts.layoutPallix_OptionsExtended"}, 3 + 9 + 3 + 10 + 10 + 3},
   };
   for (const auto& c : cases) {
     TestApp t(onScreen(640, c.h));

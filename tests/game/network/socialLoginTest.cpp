@@ -248,3 +248,37 @@ TEST(SocialLogin, TwoResumesMakeOneTokenCheckAndARevokedTokenLogsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only an answer that does not decode, or one with an `error` field, ends the session; a
+// readable profile keeps it, whatever fields it carries.
+TEST(SocialLogin, ATokenCheckLogsOutOnlyOnAnUndecodableOrErrorAnswer) {
+  struct Case {
+    ScriptedAnswer answer;
+    bool loggedOut;
+  };
+  const Case cases[] = {
+      {kBadToken, true},
+      {{200, "[not json"}, true},
+      {{200, R"({"error": "expired"})"}, true},
+      {{200, R"({"id": "555", "name": "Sim Player"})"}, false},
+      {{200, R"({"name": "Sim Player"})"}, false},
+      {{200, R"({"id": 555})"}, false},
+      {{200, "{}"}, false},
+  };
+  for (const auto& c : cases) {
+    Scripted s;
+    s.h.script("GET", "/social/me", c.answer);
+    s.fb().token = "T";
+    s.fb().loggedIn = true;
+    s.fm().systemListener(engine::SystemEvent{engine::SystemEventType::applicationResume});
+    ASSERT_TRUE(s.h.pump([&] { return s.h.hits("/social/me") >= 1 && s.h.app().http().pendingCount() == 0; }));
+    s.h.settle();
+    s.h.frames(2);
+    EXPECT_EQ(!s.fb().token, c.loggedOut) << c.answer.body;
+    EXPECT_EQ(s.h.scene() == "scenes.login", c.loggedOut) << c.answer.body;
+  }
+}
+
+}  // namespace

@@ -210,6 +210,18 @@ TEST(BuildRoundResults, WalksEachPlayersAttemptsOverTheWords) {
        2,
        2},
       {"letter case counts", {true, kWords, {"later", "LATER"}}, {false}, {"LATER | 20 found2 | "}, 1, 0},
+      {"hints and smashes count by attempt whatever word they name; a clue on another word nowhere",
+       {true, kWords, {"LATER", "CRANE", "PLANT"}, {{kHint, 2, 1}, {kSmash, 2, 3}, {kClue, 2, 1}, {kClue, 3, 2}}},
+       {false},
+       {"LATER | 10 found1 | ", "CRANE | 10 found1 h1 s1 | ", "PLANT | 10 found1 | "},
+       3,
+       0},
+      {"player 2's list is shorter and its attempt names no word: its find is checked against the row's word",
+       {true, {"LATER", "CRANE"}, {"LATER", "CRANE"}},
+       {true, {"LATER"}, {"LATER", "CRANE"}},
+       {"LATER | 10 found1 | 10 found1", "CRANE | 10 found1 | 10 found1"},
+       2,
+       2},
   };
   for (const auto& c : cases) {
     Fixture f(2, c.p1, c.p2);

@@ -140,8 +140,10 @@ TEST_F(FriendsSettingsShot, OptionsAndConsent) {
   shoot("consent");
 }
 
-TEST_F(FriendsSettingsShot, HelpPageOnTheTallScreen) {
-  open(1136);
+class HelpPageShot : public FriendsSettingsShot, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HelpPageShot, InItsFrame) {
+  open(GetParam());
   if (!rt) return;
   std::ifstream in(std::string(TINDRAL_SOURCE_DIR) + "/tools/devserver/static/content/web/help.html");
   std::string body((std::istreambuf_iterator<char>(in)), {});
@@ -176,5 +178,7 @@ TEST_F(FriendsSettingsShot, HelpPageOnTheTallScreen) {
       EXPECT_TRUE(testing_support::near(c, face, 12)) << cx << "," << cy << " " << testing_support::str(c);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, HelpPageShot, ::testing::Values(960, 1136));
 
 }  // namespace

@@ -94,6 +94,17 @@ class LobbyShot : public ::testing::TestWithParam<int> {
     testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
                                 GetParam());
   }
+  // A shot in which every text the player should see shows (the list runs on under the
+  // title bar's token panel and the banner's footer).
+  void shootReadable(const std::string& name) {
+    auto scene = std::dynamic_pointer_cast<game::MainMenuScene>(app->storyboard().getScene("scenes.mainMenu"));
+    testing_support::Covers covers;
+    if (scene && scene->screen() && scene->screen()->layout())
+      for (const char* piece : {"inst_popupBottomExtended", "inst_titleBarModule", "inst_Footermodule"})
+        covers.push_back(scene->screen()->layout()->element(piece));
+    testing_support::expectShotShowsTexts(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
+                                          GetParam(), covers);
+  }
 
   testing_support::TempDir dir;
   std::unique_ptr<engine::Runtime> rt;
@@ -111,14 +122,14 @@ TEST_P(LobbyShot, EveryRowKind) {
     fill(withAds);
     enter();
     const std::string tag = withAds ? "-footer" : "";
-    shoot("lobby-top" + tag);
+    shootReadable("lobby-top" + tag);
     auto& tv = *list().tableView();
     tv.scrollToY(tv.maxScrollY() / 2);
     run(300);
-    shoot("lobby-middle" + tag);
+    shootReadable("lobby-middle" + tag);
     tv.scrollToY(tv.maxScrollY());
     run(300);
-    shoot("lobby-bottom" + tag);
+    shootReadable("lobby-bottom" + tag);
     game::SceneChangeOptions o;
     o.effect = "instant";
     app->storyboard().registerScene("scenes.store", [](game::App&) { return game::Storyboard::newScene(); });

@@ -132,6 +132,11 @@ class ResultsShot : public ::testing::TestWithParam<int> {
     testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
                                 GetParam());
   }
+  // A shot in which every text the player should see shows.
+  void shootReadable(const std::string& name) {
+    testing_support::expectShotShowsTexts(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
+                                          GetParam());
+  }
 
   testing_support::TempDir dir;
   std::unique_ptr<engine::Runtime> rt;
@@ -194,14 +199,14 @@ TEST_P(ResultsShot, Summary) {
   answer(m, {roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 190), roundJson(1, 2, 4, 30)}, {}, {});
   go("scenes.summary");
   run(300);
-  shoot("summary-inPlay");
+  shootReadable("summary-inPlay");
   // Waiting for the opponent, who has the turn in round 2.
   go("scenes.mainMenu");
   auto w = match(1, 2, 2);
   answer(w, {roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 190), roundJson(1, 2, 15, 130)}, {}, {});
   go("scenes.summary");
   run(300);
-  shoot("summary-waiting");
+  shootReadable("summary-waiting");
   struct Shot {
     const char* name;
     int s1, s2;
@@ -216,7 +221,7 @@ TEST_P(ResultsShot, Summary) {
            {}, {});
     go("scenes.summary");
     run(500);
-    shoot(s.name);
+    shootReadable(s.name);
   }
 }
 

@@ -257,4 +257,58 @@ TEST_F(RoundResultsTest, AMatchWithoutIdOrWithAnInvalidRecordGoesToTheLobby) {
   EXPECT_EQ(server.calls(), (Lines{"getMatchRounds"}));
 }
 
+// The error alert may never reach the player (another alert is up, or it is cancelled): the
+// screen's ways out still work.
+TEST_F(RoundResultsTest, AFailureWhoseAlertIsLostStillLeavesAWayOut) {
+  struct Case {
+    bool invalidRecord;
+    const char* lost;  // "dropped" or "cancelled"
+    const char* trigger;
+    const char* scene;
+  } cases[] = {
+      {false, "dropped", "next", "scenes.summary"},
+      {false, "cancelled", "back", "scenes.summary"},
+      {true, "cancelled", "menu", "scenes.mainMenu"},
+      {true, "dropped", "back", "scenes.summary"},
+  };
+  app.app().storyboard().registerScene("scenes.summary", [](game::App&) { return game::Storyboard::newScene(); });
+  for (const auto& c : cases) {
+    std::string what = std::string(c.lost) + " " + c.trigger + (c.invalidRecord ? " invalid record" : " no id");
+    go("scenes.mainMenu");
+    app.runFor(700);
+    if (c.invalidRecord) {
+      makeMatch(1, 1);
+      server.onAnswer("getMatchRounds", [] { throw game::data::InvalidServerData("Match modifyFromServer: tbl is not valid."); });
+    } else {
+      app.app().matchData().setActiveMatch(nullptr);
+    }
+    bool otherAnswered = false;
+    if (std::string(c.lost) == "dropped")
+      app.app().utils().showAlert("other", "already up", {"OK"}, [&](const engine::AlertResult&) { otherAnswered = true; });
+    fromSummary(1);
+    server.answerAll();
+    app.runFor(700);
+    ASSERT_EQ(current(), "scenes.roundResults") << what;
+    ASSERT_TRUE(app.engine().currentAlert()) << what;
+    if (std::string(c.lost) == "dropped") {
+      EXPECT_EQ(app.engine().currentAlert()->title, "other") << what << ": the error alert was dropped";
+      app.engine().answerAlert(1);
+    } else {
+      app.rt().native().cancelAlert(app.engine().currentAlert());
+    }
+    app.runFor(100);
+    EXPECT_EQ(otherAnswered, std::string(c.lost) == "dropped") << what;
+    EXPECT_FALSE(app.engine().currentAlert()) << what;
+    EXPECT_EQ(current(), "scenes.roundResults") << what;
+    if (std::string(c.trigger) == "next") tapNext();
+    else {
+      EXPECT_TRUE(key(c.trigger, "down")) << what;
+      EXPECT_TRUE(key(c.trigger, "up")) << what;
+    }
+    app.runFor(700);
+    EXPECT_EQ(current(), c.scene) << what;
+    server.onAnswer("getMatchRounds", nullptr);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/playerData.h"
+#include "engine/sprite/spriteGroup.h"
 #include "lang/hal.h"
 #include "modules/facebookLogoutPromptModule.h"
 #include "modules/framedWebView.h"
@@ -15,6 +16,7 @@
 #include "plugins/tovaWrapper.h"
 #include "resultsFixture.h"
 #include "scenes/settings.h"
+#include "startup/constants.h"
 #include "startup/settings.h"
 #include "startup/utils.h"
 
@@ -64,6 +66,25 @@ class SettingsTest : public ::testing::Test, public results_test::ResultsFixture
   Lines played() { return app.engine().audio().playedNames(); }
   void tapCancel() { tapCentreOf(*screen()->title()->button("inst_buttonCancel")); }
   std::shared_ptr<game::FramedWebView> page() { return std::dynamic_pointer_cast<game::FramedWebView>(list()->popup()); }
+  // The mark a toggle row shows as drawn now: "iconOnGreen" or "iconOff" (the one whose
+  // groups are all opaque), "" when neither or both show.
+  std::string shownMark(std::size_t index) {
+    auto r = list()->tableView()->getRow(index);
+    if (!r || !r->view()) return "";
+    std::vector<std::string> shown;
+    std::function<void(const engine::Group&)> walk = [&](const engine::Group& g) {
+      for (const auto& c : g.children()) {
+        if (!c->isVisible || c->alpha <= 0) continue;
+        if (auto sg = std::dynamic_pointer_cast<engine::sprite::SpriteGroup>(c)) {
+          if (sg->setName() == "iconOnGreen" || sg->setName() == "iconOff") shown.push_back(sg->setName());
+        } else if (auto sub = std::dynamic_pointer_cast<engine::Group>(c)) {
+          walk(*sub);
+        }
+      }
+    };
+    walk(*r->view());
+    return shown.size() == 1 ? shown.front() : "";
+  }
 };
 
 TEST_F(SettingsTest, RowsByPlayerKind) {
@@ -87,6 +108,27 @@ TEST_F(SettingsTest, RowsByPlayerKind) {
     EXPECT_EQ(title(), "OPTIONS");
     go("scenes.mainMenu");
   }
+}
+
+// The developer section, built, goes under the player's rows, drawn and live like them.
+TEST_F(SettingsTest, TheDebugSectionAppendsItsRowsToTheList) {
+  enter(true);
+  const std::size_t before = list()->rows().size();
+  ASSERT_EQ(list()->tableView()->getNumRows(), before);
+  list()->generateDebugSection();
+  ASSERT_EQ(list()->rows().size(), before + 16);
+  EXPECT_EQ(list()->tableView()->getNumRows(), before + 16);
+  EXPECT_EQ(list()->rows()[before].kind, Kind::header);
+  EXPECT_EQ(list()->rows()[before].Title, "Debug");
+  EXPECT_EQ(list()->rows().back().kind, Kind::footer);
+  EXPECT_EQ(list()->rows()[before + 14].Name, "Animations");
+  auto& c = app.app().constants();
+  c.noAnimations = false;
+  tapRow("Animations");
+  EXPECT_TRUE(c.noAnimations) << "the appended toggle acts";
+  EXPECT_TRUE(app.engine().findText("Reset Tutorials")) << "drawn as the list scrolls to it";
+  c.noAnimations = false;
+  go("scenes.mainMenu");
 }
 
 TEST_F(SettingsTest, SoundRowReadsTheSoundSettingLikeThePlayer) {
@@ -228,6 +270,7 @@ TEST_F(SettingsTest, UsageSharingAsksAndOnlyYesChanges) {
     enter(true);
     const auto row = rowNamed("USAGE SHARING");
     tapRow("USAGE SHARING");
+    EXPECT_EQ(shownMark(row), sharing ? "iconOnGreen" : "iconOff");
     ASSERT_TRUE(list()->hasPopup()) << "the tap opens the consent, never flips";
     EXPECT_EQ(app.app().tovaWrapper().getLogging(), sharing);
     EXPECT_EQ(title(), "OPTIONS") << "the title stays";
@@ -278,6 +321,7 @@ TEST_F(SettingsTest, UsageSharingAsksAndOnlyYesChanges) {
     std::string file((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(file.find(std::string("\"tovaTracking\":") + (sharing ? "false" : "true")), std::string::npos) << file;
     EXPECT_EQ(list()->rows()[row].Get(), !sharing);
+    EXPECT_EQ(shownMark(row), sharing ? "iconOff" : "iconOnGreen") << "the row shows the new value";
     go("scenes.mainMenu");
   }
 }

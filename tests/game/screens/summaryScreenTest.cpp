@@ -57,13 +57,15 @@ TEST_F(SummaryTest, OutcomeShowOnEveryEntry) {
     bool share;
     double veilX, from;  // -1: veil out of sight
     std::vector<int> bursts;
+    int trophy;  // the side whose trophy shows: 1, 2, or 0 for none
   } cases[] = {
-      {"won on the left", 1, 500, 300, 0, true, "GameEnd_Win", "inst_totalSpaceYellow", true, 160, 0.15, {1, 3, 4}},
-      {"lost on the left", 1, 300, 500, 0, true, "GameEnd_Lose", "inst_totalSpaceGreen", false, 0, 0.65, {}},
-      {"won on the right", 2, 300, 500, 0, true, "GameEnd_Win", "inst_totalSpaceYellow", true, 0, 0.65, {2, 5, 6}},
-      {"lost on the right", 2, 500, 300, 0, true, "GameEnd_Lose", "inst_totalSpaceGreen", false, 160, 0.15, {}},
-      {"a tie", 1, 400, 400, 0, true, "", "inst_tieSpace", false, -1, 0, {}},
-      {"forfeited by the opponent", 1, 0, 900, 2, true, "GameEnd_Win", "inst_totalSpaceYellow", false, 160, 0.15, {1, 3, 4}},
+      {"won on the left", 1, 500, 300, 0, true, "GameEnd_Win", "inst_totalSpaceYellow", true, 160, 0.15, {1, 3, 4}, 1},
+      {"lost on the left", 1, 300, 500, 0, true, "GameEnd_Lose", "inst_totalSpaceGreen", false, 0, 0.65, {}, 2},
+      {"won on the right", 2, 300, 500, 0, true, "GameEnd_Win", "inst_totalSpaceYellow", true, 0, 0.65, {2, 5, 6}, 2},
+      {"lost on the right", 2, 500, 300, 0, true, "GameEnd_Lose", "inst_totalSpaceGreen", false, 160, 0.15, {}, 1},
+      {"a tie", 1, 400, 400, 0, true, "", "inst_tieSpace", false, -1, 0, {}, 0},
+      {"forfeited by the opponent", 1, 0, 900, 2, true, "GameEnd_Win", "inst_totalSpaceYellow", false, 160, 0.15, {1, 3, 4},
+       1},
   };
   for (const auto& c : cases) {
     ended(c.local, c.s1, c.s2, c.forfeit);
@@ -92,6 +94,19 @@ TEST_F(SummaryTest, OutcomeShowOnEveryEntry) {
       }
       for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(s->starBurst(n)->isVisible, std::count(c.bursts.begin(), c.bursts.end(), n) == 1) << what << n;
+      EXPECT_EQ(visible("inst_decalTrophy01"), c.trophy == 1) << what;
+      EXPECT_EQ(visible("inst_decalTrophy02"), c.trophy == 2) << what;
+      // The players bar: the local player's half is yellow on either side, mirrored in place
+      // when it is on the right.
+      auto left = s->layout()->sprite("inst_titleBarVSPlayer1"), right = s->layout()->sprite("inst_titleBarVSPlayer2");
+      ASSERT_TRUE(left && right);
+      EXPECT_EQ(left->setName(), c.local == 2 ? "titleBarVSPlayer2" : "titleBarVSPlayer1") << what;
+      EXPECT_EQ(right->setName(), c.local == 2 ? "titleBarVSPlayer1" : "titleBarVSPlayer2") << what;
+      EXPECT_EQ(left->xScale, c.local == 2 ? -1 : 1) << what;
+      EXPECT_EQ(right->xScale, c.local == 2 ? -1 : 1) << what;
+      EXPECT_EQ(s->layout()->sprite("inst_avatarFrameYellow")->setName(),
+                c.local == 2 ? "avatarFrameGreen" : "avatarFrameYellow")
+          << what;
       EXPECT_EQ(s->actionKind(), Kind::rematch) << what;
       go("scenes.mainMenu");
       EXPECT_FALSE(s->letters()->enabled) << what << ": no letters fall behind other screens";
@@ -133,6 +148,18 @@ TEST_F(SummaryTest, FetchesTheGameThenTheRoundsAndArmsTheActionOnlyThen) {
   server.answer("newMatchAutoJoin");
   app.runFor(700);
   EXPECT_EQ(server.callsOf("getGameAsActive").size(), 2u) << "the summary reloads";
+}
+
+TEST_F(SummaryTest, TheTokenCountReadsSingularUpToOne) {
+  const std::pair<std::int64_t, const char*> cases[] = {{0, "0 token"}, {1, "1 token"}, {2, "2 tokens"}, {250, "250 tokens"}};
+  for (const auto& [tokens, text] : cases) {
+    ended(1, 500, 300);
+    app.app().playerData().localPlayer1()->kavoData.tokens = tokens;
+    enter();
+    EXPECT_EQ(screen()->tokens()->text(), text) << tokens;
+    EXPECT_TRUE(screen()->tokens()->isVisible);
+    go("scenes.mainMenu");
+  }
 }
 
 TEST_F(SummaryTest, NextGameReloadsForThatMatch) {

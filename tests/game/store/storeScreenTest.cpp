@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/playerData.h"
 #include "discovery/discovery.h"
 #include "lang/hal.h"
@@ -137,6 +139,37 @@ TEST(StoreScreen, APurchaseFromARowThenTheGuestPrompt) {
   f.rig.clickAlert(1);
   f.waitAlert(f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
   EXPECT_EQ(f.alert(), f.app().hal().format("Error_Transaction", "Large Token Pack").value_or("?"));
+}
+
+// Only a guest who has never logged out is asked to keep a purchase with a log-in.
+TEST(StoreScreen, TheSavePurchasesPromptIsForAGuestOnly) {
+  struct Case {
+    const char* what;
+    bool guest;
+    std::optional<Json> logoutOnce;
+    bool prompt;
+  } cases[] = {
+      {"a guest", true, std::nullopt, true},
+      {"a guest who logged out before", true, Json("true"), false},
+      {"a social player", false, std::nullopt, false},
+      {"a social player who logged out before", false, Json("true"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreScreenFixture f;
+    f.enter();
+    f.app().playerData().localPlayer1()->setGuest(c.guest);
+    f.app().settings().set("logoutOnceKey", c.logoutOnce.value_or(nullptr));
+    f.tapRow(f.rowOf("com.tindral.tokens.small"));
+    f.rig.t().nextFrame();
+    f.rig.clickAlert(2);
+    f.waitAlert(f.text("Transaction_Completed_Message"));
+    ASSERT_EQ(f.alert(), f.text("Transaction_Completed_Message"));
+    f.rig.clickAlert(1);
+    f.rig.t().runFor(100);
+    EXPECT_FALSE(f.scroller().rows().empty()) << "the list reloaded";
+    EXPECT_EQ(f.scroller().prompt()->isVisible(), c.prompt);
+  }
 }
 
 TEST(StoreScreen, TheCompletedAlertClearsTheStripOfTheBoughtProductAlsoOnceTheStoreIsGone) {

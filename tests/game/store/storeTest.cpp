@@ -274,6 +274,8 @@ TEST(StoreInfo, EntriesOfWrongTypesAreSkippedAndReported) {
        R"({"Categories": [{"NameID": "K", "Items": [{"SellID": "a", "Price": "$1"}]}]})", 2},
       {R"({"Categories": [{"Items": [{"SellID": 12}, {"SellID": ["", 3, "b"]}, {"SellID": []}, "e"]}]})",
        R"({"Categories": [{"Items": [{"SellID": ["b"]}]}]})", 3},
+      {R"({"Categories": [{"Items": [{"SellID": "a", "Price": 1.99}, {"SellID": "b", "Price": [1]}]}]})",
+       R"({"Categories": [{"Items": [{"SellID": "a", "Price": 1.99}, {"SellID": "b"}]}]})", 1},
   };
   for (const auto& c : cases) {
     int skips = 0;

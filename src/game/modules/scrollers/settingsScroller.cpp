@@ -9,6 +9,7 @@
 #include "modules/facebookLogoutPromptModule.h"
 #include "modules/framedWebView.h"
 #include "modules/moduleText.h"
+#include "modules/scrollers/settingsDebugSection.h"
 #include "network/client.h"
 #include "network/netUtils.h"
 #include "network/screenLinks.h"
@@ -124,6 +125,11 @@ std::string SettingsScroller::legalBaseURL() const {
 
 std::string SettingsScroller::privacyURL() const { return legalBaseURL() + "/legalapp/WEBPRIVACY/US/en/PC/"; }
 std::string SettingsScroller::termsURL() const { return legalBaseURL() + "/legalapp/WEBTERMS/US/en/PC/"; }
+
+void SettingsScroller::generateDebugSection() {
+  if (!_tableView) return;
+  for (auto& row : debugSectionRows(app())) add(std::move(row));
+}
 
 void SettingsScroller::generateTableView() {
   App& a = app();

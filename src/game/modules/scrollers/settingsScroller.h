@@ -42,6 +42,9 @@ class SettingsScroller : public BaseModule {
     titleMaxWidth_ = maxWidth;
   }
   void generateTableView();
+  // Appends the developer section's rows (settingsDebugSection) to the list. Nothing in a
+  // player's run calls it.
+  void generateDebugSection();
   void clear();
   void onEnter() { generateTableView(); }
   bool onBackKeyPressed(const engine::KeyEvent& e);

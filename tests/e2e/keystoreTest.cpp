@@ -68,10 +68,9 @@ TEST(Keystore, AKeyOnlyInTheSharedKeystoreOfEarlierVersionsIsStillFound) {
   auto old = std::make_unique<LiveGame>(server, before);
   const std::int64_t id = playAsGuest(*old);
   ASSERT_GT(id, 0);
-  const std::string docs = old->documentsDir();
+  // The new version on a copy of that documents folder, the old one gone.
+  LiveGame upgraded(server, asStartedOn(home.path(), old->documentsDir()));
   old.reset();
-
-  LiveGame upgraded(server, asStartedOn(home.path(), docs));
   EXPECT_EQ(playAsGuest(upgraded), id);
   EXPECT_TRUE(upgraded.app().client().keyStore().read("guest")) << "taken over into the folder's own keystore";
   EXPECT_TRUE(fs::exists(fs::path(shared) / "guest")) << "and left for any other folder that needs it";

@@ -173,21 +173,19 @@ namespace {
 // and the player meets the malformed answer's popup, not the no-connection screen.
 TEST(NetworkErrors, ADictionaryPastItsCapIsCutOffAndTakenAsMalformed) {
   namespace fs = std::filesystem;
-  OnlineHarness::Options o = opts({}, true);
-  o.dictionaryOnDisk = false;
-  OnlineHarness h(o);
+  OnlineHarness h(opts({}, true));  // its own list on disk: the start downloads none
   h.script("GET", "/content/dictionary.txt",
            ScriptedAnswer{200, std::string(game::AnswerDecoder::maxDictionaryBytes + 1, 'A'), "text/plain"});
   const fs::path tmp = h.app().rt().files().dir(engine::BaseDir::temporary);
   bool completed = false, failed = false;
-  h.app().requests().getDictionary(tmp.string(), "trie", [&] { completed = true; }, [&] { failed = true; });
+  h.app().requests().getDictionary(tmp.string(), "words", [&] { completed = true; }, [&] { failed = true; });
   ASSERT_TRUE(h.pump([&] { return completed || failed; }));
   h.frames(2);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(failed);
-  EXPECT_FALSE(fs::exists(tmp / "trie"));
+  EXPECT_FALSE(fs::exists(tmp / "words"));
   for (const auto& e : fs::directory_iterator(tmp))
-    EXPECT_EQ(e.path().filename().string().find(".trie.part-"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(".words.part-"), std::string::npos) << e.path();
   ASSERT_EQ(h.tracked().size(), 1u);
   EXPECT_EQ(h.tracked()[0].rfind("Malformed answer|1721|", 0), 0u) << h.tracked()[0];
   EXPECT_EQ(h.scene(), "scenes.login");

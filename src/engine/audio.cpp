@@ -4,30 +4,33 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+
+#include "engine/files.h"
 
 namespace engine {
 
 double wavLengthMs(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  char riff[12];
-  if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 0;
+  // The chunk headers before the samples fit in the head of the file.
+  constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+  auto head = readFileHead(path, kHeadBytes);
+  if (!head) return 0;
+  const std::string& in = *head;
+  if (in.size() < 12 || in.compare(0, 4, "RIFF") != 0 || in.compare(8, 4, "WAVE") != 0) return 0;
   std::uint32_t byteRate = 0;
-  while (in) {
-    char id[4];
+  std::size_t at = 12;
+  while (at + 8 <= in.size()) {
     std::uint32_t size = 0;
-    if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) return 0;
-    if (std::memcmp(id, "fmt ", 4) == 0 && size >= 16) {
-      char fmt[16];
-      in.read(fmt, 16);
-      std::memcpy(&byteRate, fmt + 8, 4);
-      in.seekg(size - 16, std::ios::cur);
-    } else if (std::memcmp(id, "data", 4) == 0) {
+    std::memcpy(&size, in.data() + at + 4, 4);
+    const std::string_view id(in.data() + at, 4);
+    at += 8;
+    if (id == "fmt " && size >= 16) {
+      if (at + 16 > in.size()) return 0;
+      std::memcpy(&byteRate, in.data() + at + 8, 4);
+    } else if (id == "data") {
       return byteRate ? 1000.0 * size / byteRate : 0;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
     }
+    at += size + (size & 1);
   }
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,14 +52,22 @@ std::string Files::path(const std::string& name, BaseDir d) const {
   return (fs::path(dir(d)) / name).string();
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+namespace {
+
+enum class Whole { required, headOnly };
+
+// The one reader: a regular file only (a FIFO, a device or a folder is refused, and a FIFO
+// cannot hang the open), at most `maxBytes`. `privateOnly`: not through a link, and only a
+// file of this user that nobody else may read.
+std::optional<std::string> readRegular(const std::string& path, std::string* error, std::size_t maxBytes, Whole whole,
+                                       bool privateOnly) {
   auto fail = [&](const std::string& why) -> std::optional<std::string> {
     if (error) *error = why;
     return std::nullopt;
   };
   if (error) error->clear();
-  // Non-blocking, so that a FIFO cannot hang the open; fstat then turns it away.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (privateOnly ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
   if (fd < 0) return errno == ENOENT ? std::nullopt : fail(path + ": " + std::strerror(errno));
   struct CloseFd {
     int fd;
@@ -66,12 +76,16 @@ std::optional<std::string> readFile(const std::string& path, std::string* error,
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(path + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
+  if (privateOnly && (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0))
+    return fail(path + " is open to others");
   auto tooLarge = [&] { return fail(path + " is larger than " + std::to_string(maxBytes) + " bytes"); };
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+  if (whole == Whole::required && static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
   std::string out;
   char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < maxBytes || whole == Whole::required) {
+    std::size_t want = sizeof buf;
+    if (whole == Whole::headOnly) want = std::min(want, maxBytes - out.size());
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(path + ": " + std::strerror(errno));
     if (n == 0) break;
@@ -79,6 +93,20 @@ std::optional<std::string> readFile(const std::string& path, std::string* error,
     out.append(buf, static_cast<std::size_t>(n));
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+  return readRegular(path, error, maxBytes, Whole::required, false);
+}
+
+std::optional<std::string> readFileHead(const std::string& path, std::size_t bytes, std::string* error) {
+  return readRegular(path, error, bytes, Whole::headOnly, false);
+}
+
+std::optional<std::string> readPrivateFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+  return readRegular(path, error, maxBytes, Whole::required, true);
 }
 
 std::optional<std::string> Files::read(const std::string& name, BaseDir d, std::string* error) const {
@@ -200,6 +228,40 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& dir, Outcome& ou
 }
 
 FolderLock::~FolderLock() { ::close(fd_); }
+
+bool hasTemporarySuffix(std::string_view name, std::string_view marker) {
+  constexpr std::size_t kRandom = 6;
+  if (name.size() <= marker.size() + kRandom) return false;
+  std::string_view tail = name.substr(name.size() - kRandom);
+  if (!std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    return false;
+  return name.substr(name.size() - kRandom - marker.size(), marker.size()) == marker;
+}
+
+std::size_t removeStaleFiles(const std::string& dir, const std::function<bool(std::string_view)>& isOurs,
+                             double minAgeSeconds) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code e;
+    if (!isOurs(name) || !fs::is_regular_file(it->symlink_status(e))) continue;
+    auto changed = fs::last_write_time(it->path(), e);
+    if (e || std::chrono::duration<double>(now - changed).count() < minAgeSeconds) continue;
+    if (fs::remove(it->path(), e)) ++removed;
+  }
+  return removed;
+}
+
+std::size_t Files::removeStaleTemporaries(BaseDir d, double minAgeSeconds) {
+  return removeStaleFiles(
+      dir(d),
+      [](std::string_view name) {
+        return hasTemporarySuffix(name, ".tmp-") || (name.starts_with('.') && hasTemporarySuffix(name, ".part-"));
+      },
+      minAgeSeconds);
+}
 
 std::optional<std::uint64_t> Files::freeSpace(BaseDir d) const {
   struct statvfs st {};

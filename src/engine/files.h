@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +30,10 @@ class Files {
   // the name it got, or nothing.
   std::optional<std::string> renameToFreeName(const std::string& from, const std::string& to, BaseDir d);
   std::vector<std::string> list(BaseDir d, const std::string& sub = "") const;
+  // Removes what interrupted writes left in the folder (not its subfolders): the temporary
+  // files of writeFileAtomic() ("NAME.tmp-XXXXXX") and of downloads (".NAME.part-XXXXXX"),
+  // last changed at least `minAgeSeconds` ago. The number removed.
+  std::size_t removeStaleTemporaries(BaseDir d, double minAgeSeconds);
   // Free bytes of the file system holding the directory (statvfs); nullopt when unknown.
   std::optional<std::uint64_t> freeSpace(BaseDir d) const;
 
@@ -56,6 +62,13 @@ class FolderLock {
   int fd_;
 };
 
+// Removes the regular files of `dir` (not its subfolders) whose names `isOurs` accepts and
+// that were last changed at least `minAgeSeconds` ago. The number removed.
+std::size_t removeStaleFiles(const std::string& dir, const std::function<bool(std::string_view)>& isOurs,
+                             double minAgeSeconds);
+// Whether `name` ends in `marker` and the six letters or digits mkstemp puts after it.
+bool hasTemporarySuffix(std::string_view name, std::string_view marker);
+
 // Writes `data` to `path` through a temporary file beside it, fsync and rename.
 bool writeFileAtomic(const std::string& path, const std::string& data, std::string* error = nullptr,
                      std::optional<std::size_t> failAfter = std::nullopt);
@@ -66,5 +79,11 @@ constexpr std::size_t kReadFileLimit = std::size_t{64} << 20;
 // when the file does not exist.
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
                                     std::size_t maxBytes = kReadFileLimit);
+// The first `bytes` of a regular file (all of a shorter one), by the same rules.
+std::optional<std::string> readFileHead(const std::string& path, std::size_t bytes, std::string* error = nullptr);
+// readFile() for a secret: never through a link, and only a file of this user that nobody
+// else may read.
+std::optional<std::string> readPrivateFile(const std::string& path, std::string* error = nullptr,
+                                           std::size_t maxBytes = kReadFileLimit);
 
 }  // namespace engine

@@ -6,10 +6,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
+#include "engine/files.h"
+
 namespace engine {
+
+namespace {
+// How much of a file the size peek reads: a JPEG's start-of-frame may follow large
+// metadata segments.
+constexpr std::size_t kPeekBytes = std::size_t{256} << 10;
+// The largest picture file decoded: friend pictures and icons are a few KB.
+constexpr std::size_t kMaxImageFileBytes = std::size_t{32} << 20;
+}  // namespace
 
 ImageCache::ImageCache() : state_(std::make_shared<State>()) {}
 
@@ -19,7 +28,11 @@ SDL_Surface* ImageCache::get(const std::string& path) {
   auto& surfaces = state_->surfaces;
   auto it = surfaces.find(path);
   if (it != surfaces.end()) return it->second;
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  // Through the file reader: a FIFO in a picture's place would hang the decoder's open.
+  SDL_Surface* raw = nullptr;
+  if (auto bytes = readFile(path, nullptr, kMaxImageFileBytes))
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
+      raw = IMG_Load_RW(rw, 1);
   SDL_Surface* rgba = nullptr;
   if (raw && raw->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(raw)) {
     rgba = raw;  // the sheets decode as RGBA already: no second copy of their pixels
@@ -82,28 +95,29 @@ std::uint32_t le32(const unsigned char* p) {
 }
 
 // A JPEG's size from its first start-of-frame marker.
-bool jpegSize(std::ifstream& in, int& w, int& h) {
-  in.seekg(2);
+bool jpegSize(const std::string& data, int& w, int& h) {
+  std::size_t at = 2;
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
   for (int markers = 0; markers < 1000; ++markers) {
-    int c = in.get();
-    while (c == 0xFF) c = in.get();
-    if (c == EOF) return false;
+    if (at >= data.size()) return false;
+    int c = byte(at++);
+    while (c == 0xFF) {
+      if (at >= data.size()) return false;
+      c = byte(at++);
+    }
     const int marker = c;
     if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
-    unsigned char len[2];
-    if (!in.read(reinterpret_cast<char*>(len), 2)) return false;
-    const int length = (len[0] << 8) | len[1];
+    if (at + 2 > data.size()) return false;
+    const int length = (byte(at) << 8) | byte(at + 1);
     if (length < 2) return false;
     const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
-      unsigned char b[5];
-      if (!in.read(reinterpret_cast<char*>(b), 5)) return false;
-      h = (b[1] << 8) | b[2];
-      w = (b[3] << 8) | b[4];
+      if (at + 7 > data.size()) return false;
+      h = (byte(at + 3) << 8) | byte(at + 4);
+      w = (byte(at + 5) << 8) | byte(at + 6);
       return true;
     }
-    in.seekg(length - 2, std::ios::cur);
-    if (!in) return false;
+    at += static_cast<std::size_t>(length);
   }
   return false;
 }
@@ -111,12 +125,11 @@ bool jpegSize(std::ifstream& in, int& w, int& h) {
 }  // namespace
 
 bool ImageCache::peekSize(const std::string& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  auto head = readFileHead(path, kPeekBytes);
+  if (!head) return false;
   std::array<unsigned char, 26> b{};
-  in.read(reinterpret_cast<char*>(b.data()), b.size());
-  const auto got = in.gcount();
-  in.clear();
+  const auto got = static_cast<std::ptrdiff_t>(std::min(head->size(), b.size()));
+  std::copy_n(head->begin(), got, b.begin());
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (got >= 24 && std::equal(png, png + 8, b.begin())) {
     const std::uint32_t pw = be32(&b[16]), ph = be32(&b[20]);
@@ -137,7 +150,7 @@ bool ImageCache::peekSize(const std::string& path, int& w, int& h) {
     h = bh < 0 ? -bh : bh;
     return true;
   }
-  if (got >= 3 && b[0] == 0xFF && b[1] == 0xD8) return jpegSize(in, w, h);
+  if (got >= 3 && b[0] == 0xFF && b[1] == 0xD8) return jpegSize(*head, w, h);
   return false;
 }
 

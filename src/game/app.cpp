@@ -69,6 +69,7 @@ void App::moduleError(const char* what, std::type_index t) const {
 void App::start() {
   if (started_) return;
   started_ = true;
+  removeStaleTemporaries();
   // The global modules, in the start-up order (the network utilities join here before the
   // busy indicator once they exist).
   responder();
@@ -98,6 +99,16 @@ void App::start() {
   if (!constants().windows) std::setvbuf(stdout, nullptr, _IOLBF, 0);
   random_.seed(static_cast<std::mt19937::result_type>(rt_.wallSeconds()));
   startOnlineServices();
+}
+
+void App::removeStaleTemporaries() {
+  auto& files = rt_.files();
+  // No other copy writes in this documents folder (main holds its lock): whatever a write
+  // left there is from a copy that was killed.
+  files.removeStaleTemporaries(engine::BaseDir::documents, 0);
+  // Copies on other documents folders may share the temporary folder: only what no running
+  // write or download can still be busy with.
+  files.removeStaleTemporaries(engine::BaseDir::temporary, kSharedFolderStaleSeconds);
 }
 
 void App::startOnlineServices() {

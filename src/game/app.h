@@ -93,6 +93,9 @@ struct AppOptions {
   // The protected credential store's folder (`--keystore`); empty: ".keystore" in the
   // documents folder.
   std::string keystoreDir;
+  // The keystore all copies shared before each documents folder had its own: a key found
+  // only there is copied into this copy's own keystore (and left for the others).
+  std::string sharedKeystoreDir;
   // Links the start-up and the screens to the online services even without `serverHost`
   // (the desktop game: the Server switch, else the local default). With `serverHost` they
   // are always linked; otherwise the start-up keeps its offline stand-in (tests).
@@ -194,6 +197,10 @@ class App {
   Store& store();
   Discovery& discovery();
 
+  // A temporary file in a folder that copies may share is taken for left behind only after
+  // this long: no write or download of a running copy lasts it.
+  static constexpr double kSharedFolderStaleSeconds = 3600;
+
   // The module of type M, made on first use.
   template <class M>
   M& module();
@@ -217,6 +224,8 @@ class App {
   bool dying_ = false;
   bool started_ = false;
   App* previous_ = nullptr;
+  // What interrupted writes left behind, removed at start.
+  void removeStaleTemporaries();
   void startOnlineServices();
   void linkOnlineServices();
   [[noreturn]] void moduleError(const char* what, std::type_index t) const;

@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
     cfg.profile.pixelWidth = cl->device->first;
     cfg.profile.pixelHeight = cl->device->second;
   }
-  std::string data = userDataDir();
+  const game::Folders folders = game::foldersOf(*cl, userDataDir());
   cfg.resourceDir = cl->resources.empty() ? defaultDir("TINDRAL_RESOURCES", ".") : cl->resources;
-  cfg.documentsDir = cl->documents.empty() ? data + "/documents" : cl->documents;
-  cfg.tempDir = cl->temp.empty() ? data + "/tmp" : cl->temp;
+  cfg.documentsDir = folders.documents;
+  cfg.tempDir = folders.temp;
 
   // One copy per documents folder: a second would overwrite the first one's saves.
   engine::FolderLock::Outcome locked{};
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     options.serverHost = cl->server.empty() ? std::string() : cl->server.substr(8);
     options.caFile = cl->ca;
     options.linkOnline = true;
-    options.keystoreDir = cl->keystore.empty() ? data + "/keystore" : cl->keystore;
+    options.keystoreDir = folders.keystore;
+    options.sharedKeystoreDir = folders.sharedKeystore;
     game::App app(rt, std::move(options));
     const std::string shown = rt.backend().describe();
     std::printf("tindral %s: %s%sdevice %d x %d, documents in %s\n", app.utils().getVersion().c_str(), shown.c_str(),

@@ -63,16 +63,20 @@ PlatformSdk::~PlatformSdk() {
 void PlatformSdk::loadState() {
   auto& files = rt_.files();
   engine::Json state = engine::Json::object();
-  if (auto text = files.read(stateFileName, engine::BaseDir::documents)) {
+  std::string readError;
+  auto text = files.read(stateFileName, engine::BaseDir::documents, &readError);
+  std::string why = readError;
+  if (text) {
     engine::Json j = engine::parseJson(*text).value_or(engine::Json());
-    if (j.is_object() && textField(j, "install")) {
-      state = std::move(j);
-    } else {
-      // Kept for a look, never overwritten in place, and an earlier kept copy stays too.
-      auto kept = files.renameToFreeName(stateFileName, badStateFileName, engine::BaseDir::documents);
-      std::fprintf(stderr, "platform SDK: the state file does not decode; it was set aside as %s\n",
-                   kept.value_or(badStateFileName).c_str());
-    }
+    if (j.is_object() && textField(j, "install")) state = std::move(j);
+    else why = "it does not decode";
+  }
+  if (!why.empty()) {
+    // Kept for a look, never overwritten in place, and an earlier kept copy stays too; so is
+    // one the reader refused (too large, a FIFO, a link to something else).
+    auto kept = files.renameToFreeName(stateFileName, badStateFileName, engine::BaseDir::documents);
+    std::fprintf(stderr, "platform SDK: the state file cannot be used (%s); it was set aside as %s\n", why.c_str(),
+                 kept.value_or(badStateFileName).c_str());
   }
   installId_ = textField(state, "install").value_or("");
   sellId_ = textField(state, "sellId");

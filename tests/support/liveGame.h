@@ -46,6 +46,9 @@ class LiveGame {
     std::string serverHost{};
     // The device the app believes it runs on.
     engine::DeviceProfile profile{};
+    // The keystore options as the command line gives them (empty: the documents folder's).
+    std::string keystoreDir{};
+    std::string sharedKeystoreDir{};
   };
   explicit LiveGame(LiveServer& server) : LiveGame(server, Options{}) {}
   LiveGame(LiveServer& server, Options options);

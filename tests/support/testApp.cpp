@@ -30,6 +30,8 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
   ao.serverHost = opts.serverHost;
   ao.caFile = opts.caFile;
   ao.watchReachability = opts.watchReachability;
+  ao.keystoreDir = opts.keystoreDir;
+  ao.sharedKeystoreDir = opts.sharedKeystoreDir;
   app_ = std::make_unique<game::App>(engine_->rt(), std::move(ao));
   if (opts.start) app_->start();
 }

@@ -28,6 +28,9 @@ class TestApp {
     // Off in tests: the connectivity monitor takes no platform status reports, so no case
     // depends on what listens on the machine; tests drive it themselves.
     bool watchReachability = false;
+    // The app's keystore options (empty: the documents folder's own, no shared one).
+    std::string keystoreDir{};
+    std::string sharedKeystoreDir{};
   };
   TestApp();
   explicit TestApp(Options opts);

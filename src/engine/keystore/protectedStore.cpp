@@ -1,5 +1,7 @@
 #include "engine/keystore/protectedStore.h"
 
+#include "engine/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 namespace engine {
 
 namespace {
+
+constexpr std::size_t kMaxValueBytes = std::size_t{1} << 20;
 
 void setError(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -67,36 +71,10 @@ std::optional<std::string> ProtectedStore::read(const std::string& name, std::st
     return std::nullopt;
   }
   if (!checkFolder(false, error)) return std::nullopt;
-  int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    setError(error, "nothing stored");
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-    ::close(fd);
-    setError(error, "the stored file " + name + " is open to others; refused");
-    return std::nullopt;
-  }
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      setError(error, "read failed");
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-    if (out.size() > (1u << 20)) {
-      ::close(fd);
-      setError(error, "stored value too large");
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
+  std::string why;
+  auto out = readPrivateFile(pathOf(name), &why, kMaxValueBytes);
+  if (!out)
+    setError(error, why.empty() ? std::string("nothing stored") : "the stored file " + name + ": " + why + "; refused");
   return out;
 }
 
@@ -120,6 +98,13 @@ bool ProtectedStore::write(const std::string& name, const std::string& value, st
     return false;
   }
   return true;
+}
+
+std::size_t ProtectedStore::removeStaleTemporaries(double minAgeSeconds) {
+  if (!checkFolder(false, nullptr)) return 0;
+  return removeStaleFiles(
+      dir_, [](std::string_view name) { return name.starts_with('.') && hasTemporarySuffix(name, ".tmp"); },
+      minAgeSeconds);
 }
 
 bool ProtectedStore::remove(const std::string& name) {

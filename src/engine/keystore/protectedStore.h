@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ class ProtectedStore {
   bool remove(const std::string& name);
   // Moves the value of `from` to `to`, replacing it. False when `from` holds none.
   bool rename(const std::string& from, const std::string& to);
+  // Removes the temporary files of writes a kill interrupted, last changed at least
+  // `minAgeSeconds` ago. The number removed.
+  std::size_t removeStaleTemporaries(double minAgeSeconds);
   // Names are plain file names: no separators, no dot names, not empty.
   static bool validName(const std::string& name);
 

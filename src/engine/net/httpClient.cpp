@@ -54,10 +54,6 @@ bool hasHeader(const std::map<std::string, std::string>& headers, const std::str
 }
 
 
-std::size_t appendToFile(char* data, std::size_t size, std::size_t n, void* user) {
-  return std::fwrite(data, size, n, static_cast<std::FILE*>(user)) * size;
-}
-
 // What the per-host cap counts: scheme, host and port, as curl reads the URL.
 std::string originOf(const std::string& url) {
   std::string origin;
@@ -102,7 +98,8 @@ struct HttpClient::Transfer {
   std::string url;
   HttpListener listener;
   char error[CURL_ERROR_SIZE] = {};
-  std::size_t limit = 0;  // of `received`
+  std::size_t limit = 0;    // of `received`, or of the file's bytes
+  std::size_t written = 0;  // to the file
   bool tooLarge = false;
   std::string origin;    // what the per-host cap counts
   bool running = false;  // handed to curl; otherwise waiting in the queue
@@ -245,8 +242,20 @@ RequestId HttpClient::start(HttpRequest req, HttpListener onComplete, const std:
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
   if (t->file) {
+    // Stopped as soon as it passes its cap: a hostile or broken server cannot fill the disk.
+    curl_write_callback appendToFile = [](char* data, std::size_t size, std::size_t n, void* user) -> std::size_t {
+      auto& tr = *static_cast<Transfer*>(user);
+      std::size_t bytes = size * n;
+      if (bytes > tr.limit - std::min(tr.limit, tr.written)) {
+        tr.tooLarge = true;
+        return 0;
+      }
+      tr.written += bytes;
+      return std::fwrite(data, 1, bytes, tr.file);
+    };
+    t->limit = req.maxBodyBytes ? std::min(req.maxBodyBytes, options_.maxDownloadBytes) : options_.maxDownloadBytes;
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendToFile);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t->file);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   } else {
     curl_write_callback appendToBody = [](char* data, std::size_t size, std::size_t n, void* user) -> std::size_t {
       auto& tr = *static_cast<Transfer*>(user);
@@ -319,6 +328,7 @@ bool HttpClient::resendOnFreshConnection(Transfer& t, int curlCode) {
   if (connects != 0 || headerBytes != 0 || !t.received.empty()) return false;
   if (t.file && (std::fflush(t.file) != 0 || ::ftruncate(::fileno(t.file), 0) != 0)) return false;
   if (t.file) std::rewind(t.file);
+  t.written = 0;
   curl_multi_remove_handle(asMulti(multi_), t.easy);
   curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
   t.error[0] = '\0';
@@ -335,6 +345,7 @@ void HttpClient::finish(Transfer& t, int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
   if (t.tooLarge) {
     c.isError = true;
+    c.tooLarge = true;
     c.response = "The answer is larger than the limit of " + std::to_string(t.limit) + " bytes.";
   } else if (code == CURLE_OK) {
     long status = 0;
@@ -356,13 +367,13 @@ void HttpClient::finish(Transfer& t, int curlCode) {
     if (std::fclose(t.file) != 0 && !writeErr) writeErr = errno;
     t.file = nullptr;
     if (whole && writeErr) {
-      c = HttpCompletion{true, "Could not write the file " + t.finalPath + ": " + std::strerror(writeErr), {}, t.url};
+      c = HttpCompletion{true, "Could not write the file " + t.finalPath + ": " + std::strerror(writeErr), {}, t.url, false};
     } else if (whole) {
       if (::rename(t.tempPath.c_str(), t.finalPath.c_str()) == 0) {
         t.tempPath.clear();
         c.response = t.finalPath;
       } else {
-        c = HttpCompletion{true, "Could not save the file " + t.finalPath + ": " + std::strerror(errno), {}, t.url};
+        c = HttpCompletion{true, "Could not save the file " + t.finalPath + ": " + std::strerror(errno), {}, t.url, false};
       }
     } else if (!c.isError) {
       c.response = readHead(t.tempPath, kErrorBodyLimit);

@@ -29,8 +29,8 @@ struct HttpRequest {
   // Off: a redirect is the answer itself (its status and body), and nothing is sent to the
   // host it names.
   bool followRedirects = true;
-  // The largest body this request keeps in memory, below the client's own limit; 0: the
-  // client's limit.
+  // The largest body this request keeps in memory (a download: saves), below the client's
+  // own limit; 0: the client's limit. A larger answer is cut off as it arrives and fails.
   std::size_t maxBodyBytes = 0;
 };
 
@@ -42,6 +42,7 @@ struct HttpCompletion {
   std::string response;
   std::optional<int> status;
   std::string url;  // as requested
+  bool tooLarge = false;  // with isError: the body passed its size cap and was cut off
 };
 using HttpListener = std::function<void(const HttpCompletion&)>;
 
@@ -49,9 +50,10 @@ struct HttpClientOptions {
   // PEM file of the certificate authorities to trust instead of the system's. Peer and host
   // verification are always on.
   std::string caFile;
-  // The largest body a request keeps in memory; a larger answer fails the request. Downloads
-  // go to a file and have no such limit.
+  // The largest body a request keeps in memory; a larger answer fails the request.
   std::size_t maxBodyBytes = std::size_t{64} << 20;
+  // The same for the file of a download.
+  std::size_t maxDownloadBytes = std::size_t{64} << 20;
   // A kept-alive connection idle longer than this is closed instead of reused. It stays below
   // the keep-alive of the servers this game meets (5 s and more), so a request never goes out
   // on a connection the server is closing.

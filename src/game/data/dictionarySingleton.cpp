@@ -1,7 +1,6 @@
 #include "data/dictionarySingleton.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace game::data {
 
@@ -32,8 +31,10 @@ void DictionarySingleton::init(Reachability& monitor, DictionaryDownloads& downl
 
 bool DictionarySingleton::isOnDisk() const {
   if (path_.empty()) return false;
-  std::ifstream in(path_, std::ios::binary);
-  return in.is_open();
+  // Opened here, a FIFO in its place would hang the start: anything but a file of its own
+  // is downloaded again over it.
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path_, ec));
 }
 
 void DictionarySingleton::_networkReachability() {

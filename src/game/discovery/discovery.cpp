@@ -7,6 +7,7 @@
 #include "engine/net/httpClient.h"
 #include "engine/shapes.h"
 #include "lang/hal.h"
+#include "network/answerDecoder.h"
 #include "network/requests.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/settings.h"
@@ -165,6 +166,7 @@ void Discovery::build(const engine::Json& file) {
     completed_.erase(file);
     engine::net::HttpRequest r;
     r.url = app_.utils().replaceURLSwitches(list[i].item["Icon"].get<std::string>());
+    r.maxBodyBytes = AnswerDecoder::maxPictureBytes;
     app_.http().download(std::move(r), dir, file, [this, alive, file](const engine::net::HttpCompletion&) {
       if (alive.lock()) completed_.insert(file);
     });

@@ -18,7 +18,10 @@ class MalformedAnswer : public std::runtime_error {
 // of nesting, and a JSON object at the top.
 struct AnswerDecoder {
   static constexpr std::size_t maxAnswerBytes = std::size_t{4} << 20;
-  static constexpr std::size_t maxDownloadBytes = std::size_t{16} << 20;
+  // Each download is cut off once past the cap of its kind: the dictionary list is under
+  // 100 KB, a friend picture or an icon a few KB.
+  static constexpr std::size_t maxDictionaryBytes = std::size_t{1} << 20;
+  static constexpr std::size_t maxPictureBytes = std::size_t{1} << 20;
   static constexpr int maxDepth = 64;
   // Throws MalformedAnswer.
   static engine::Json decodeObject(std::string_view body, std::size_t maxBytes = maxAnswerBytes);

@@ -62,12 +62,17 @@ bool isRetryable(const ServerAnswer& a, bool reachable, bool beforeFirstPoll) {
 
 // --- the connect answer
 
+data::Id playerIdOf(const engine::Json& object) {
+  auto id = data::Id::fromJson(data::field(object, "qvid"));
+  auto number = id ? id->number() : std::nullopt;
+  if (!number || *number < 0) throw MalformedAnswer("no qvid");
+  return *id;
+}
+
 ConnectAnswer readConnectAnswer(std::string_view body) {
   ConnectAnswer out;
   out.object = AnswerDecoder::decodeObject(body);
-  auto id = data::Id::fromJson(data::field(out.object, "qvid"));
-  auto number = id ? id->number() : std::nullopt;
-  if (!number || *number < 0) throw MalformedAnswer("no qvid");
+  playerIdOf(out.object);
   // Both go out in every later request's headers: a CR or LF would start a header of its own.
   if (!isHeaderSecret(out.object, "doublelogintoken")) throw MalformedAnswer("no doublelogintoken");
   if (!isHeaderSecret(out.object, "password")) throw MalformedAnswer("no password");

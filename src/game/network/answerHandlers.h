@@ -27,6 +27,11 @@ bool isRetryableTransportText(const std::string& text);
 // any failure while the network is unreachable after its first poll (a success is final).
 bool isRetryable(const ServerAnswer& answer, bool reachable, bool beforeFirstPoll);
 
+// --- the local player's own object (connect, profile)
+// The player id of a player object; throws MalformedAnswer("no qvid") when it has none, so
+// that applying it never leaves the local player without an id.
+data::Id playerIdOf(const engine::Json& object);
+
 // --- the connect answer (1702, 1703, 1705)
 struct ConnectAnswer {
   engine::Json object;  // the player object with the rest of the answer

@@ -8,6 +8,7 @@
 #include "data/playerData.h"
 #include "engine/keystore/protectedStore.h"
 #include "engine/net/percentEncode.h"
+#include "network/answerDecoder.h"
 #include "network/secretMasker.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/constants.h"
@@ -37,6 +38,11 @@ std::string keystoreDir(App& app) {
 }  // namespace
 
 Client::Client(App& app) : app_(app), store_(std::make_unique<engine::ProtectedStore>(keystoreDir(app))) {
+  // Only this copy writes in the keystore of its own documents folder; one named with
+  // --keystore may be shared.
+  store_->removeStaleTemporaries(app_.options().keystoreDir.empty() ? 0 : App::kSharedFolderStaleSeconds);
+  const std::string& shared = app_.options().sharedKeystoreDir;
+  if (!shared.empty() && shared != store_->directory()) sharedStore_ = std::make_unique<engine::ProtectedStore>(shared);
   App* a = &app_;
   // One set before (a test's stand-in server) stays.
   if (!app_.utils().hasServerURLProvider())
@@ -44,6 +50,22 @@ Client::Client(App& app) : app_(app), store_(std::make_unique<engine::ProtectedS
 }
 
 Client::~Client() = default;
+
+std::optional<std::string> Client::readKey(const std::string& name) {
+  if (auto key = store_->read(name)) return key;
+  if (!sharedStore_) return std::nullopt;
+  auto key = sharedStore_->read(name);
+  // Copied, not moved: another documents folder may still need the shared one.
+  if (key) store_->write(name, *key);
+  return key;
+}
+
+void Client::setAside(const std::string& fileName, const std::string& why) {
+  auto& files = app_.rt().files();
+  auto kept = files.renameToFreeName(fileName, fileName + ".bad", engine::BaseDir::documents);
+  app_.utils().printError("Credentials: " + files.path(fileName, engine::BaseDir::documents) + " cannot be used (" +
+                          why + ")" + (kept ? "; it is kept as " + *kept : std::string()));
+}
 
 std::string Client::escape(const std::string& text) { return engine::percentEncode(text); }
 
@@ -287,7 +309,8 @@ void Client::getDictionary(const std::string& directory, const std::string& file
       base(a);
     };
   }
-  rm.startDownload(getStaticURL() + "content/dictionary.txt", request, directory, fileName);
+  rm.startDownload(getStaticURL() + "content/dictionary.txt", request, directory, fileName,
+                   AnswerDecoder::maxDictionaryBytes);
 }
 
 void Client::skipWordUsed(const data::MatchPtr& match, Ok ok, Fail fail) {

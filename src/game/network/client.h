@@ -161,10 +161,17 @@ class Client : public ClientInterface {
                    const RequestInfo& info);
   void checkUpdate(const engine::Json& answer);
   bool writeCredentials(const std::string& fileName, const std::string& id, const std::string& key);
+  // The key stored under `name`: from this copy's keystore, else taken over from the shared
+  // one of earlier versions.
+  std::optional<std::string> readKey(const std::string& name);
+  // Moves an unusable credential file aside as NAME.bad: the next connect would replace it,
+  // and with it the only record of the account.
+  void setAside(const std::string& fileName, const std::string& why);
   void rememberSecret(const std::string& secret) const;
 
   App& app_;
   std::unique_ptr<engine::ProtectedStore> store_;
+  std::unique_ptr<engine::ProtectedStore> sharedStore_;  // null: none
   std::optional<std::string> playerId_, password_, token_;
   bool connecting_ = false;
   // The cached id is a guest's: an automatic connect then connects as that guest.

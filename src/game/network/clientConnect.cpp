@@ -189,23 +189,31 @@ void Client::cacheKavoData() {
 
 Client::Cached Client::getCachedKavoData(const std::string& fileName) {
   Cached out;
-  auto text = app_.rt().files().read(fileName, engine::BaseDir::documents);
-  if (!text) return out;
-  engine::Json j = engine::parseJson(*text).value_or(engine::Json());
-  if (!j.is_object()) {
-    app_.utils().printError("Credentials: " + fileName + " is not readable; ignored");
+  std::string readError;
+  auto text = app_.rt().files().read(fileName, engine::BaseDir::documents, &readError);
+  if (!text) {
+    if (!readError.empty()) setAside(fileName, readError);
     return out;
   }
-  auto id = data::textOf(data::field(j, "id"));
-  if (!id || id->empty()) return out;
-  out.id = id;
+  engine::Json j = engine::parseJson(*text).value_or(engine::Json());
+  if (!j.is_object()) {
+    setAside(fileName, "not a JSON object");
+    return out;
+  }
+  auto id = data::Id::fromJson(data::field(j, "id"));
+  auto number = id ? id->number() : std::nullopt;
+  if (!number || *number < 0) {
+    setAside(fileName, "no player id");
+    return out;
+  }
+  out.id = id->text();
   if (auto key = data::textOf(data::field(j, "key"))) {
     // An older file with the key in the clear: used, then moved into the store.
     out.key = key;
     rememberSecret(*key);
-    writeCredentials(fileName, *id, *key);
+    writeCredentials(fileName, *out.id, *key);
   } else {
-    out.key = store_->read(fileName);
+    out.key = readKey(fileName);
     if (out.key) rememberSecret(*out.key);
   }
   return out;

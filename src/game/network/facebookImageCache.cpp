@@ -5,6 +5,7 @@
 #include "app.h"
 #include "engine/imageCache.h"
 #include "engine/net/httpClient.h"
+#include "network/answerDecoder.h"
 #include "network/facebookManager.h"
 #include "plugins/nativeWrapper.h"
 #include "startup/utils.h"
@@ -101,6 +102,7 @@ void FacebookImageCache::start(const std::string& fbId) {
     if (!ok) files.remove(getPictureFileName(fbId), engine::BaseDir::temporary);
     onDone(fbId, ok);
   };
+  req.maxBodyBytes = AnswerDecoder::maxPictureBytes;
   const std::string dir = app_.rt().files().dir(engine::BaseDir::temporary);
   if (download_) return download_(req, dir, getPictureFileName(fbId), std::move(done));
   // The client writes to a temporary file and renames it into place only once whole.

@@ -31,6 +31,7 @@ ServerAnswer toAnswer(const engine::net::HttpCompletion& c) {
   a.response = c.response;
   a.status = c.status.value_or(0);
   a.url = c.url;
+  a.tooLarge = c.tooLarge;
   return a;
 }
 
@@ -68,6 +69,9 @@ AnswerFn RequestManager::makeWrapper(const RequestInfo& info, AnswerFn onSuccess
     } else if (info.quiet) {
       if (onFailure) onFailure(a);
       else app->utils().log("NETWORK", "Quiet request ", info.reqType, " failed: ", a.response);
+    } else if (a.tooLarge) {
+      // The server answered, with more than the answer can hold: no transport failure.
+      app->networkErrorManager().onMalformedAnswer(a, info, a.response);
     } else if (a.isError) {
       // A failure callback never sees a transport failure.
       app->networkErrorManager().onLowLevelError(a, info);
@@ -152,11 +156,12 @@ void RequestManager::sendRequest(const std::map<std::string, std::string>& heade
 }
 
 void RequestManager::startDownload(const std::string& url, const RequestPtr& request, const std::string& directory,
-                                   const std::string& fileName) {
+                                   const std::string& fileName, std::size_t maxBytes) {
   if (!request || request->cancelled) return;
   logSend({}, url, "");
   engine::net::HttpRequest req;
   req.url = url;
+  req.maxBodyBytes = maxBytes;
   req.timeoutSeconds = app_.constants().networkTimeout;
   req.followRedirects = false;
   request->sendState = Request::SendState::sending;

@@ -68,9 +68,10 @@ class RequestManager {
   void sendRequest(const std::map<std::string, std::string>& headers, const std::string& url,
                    const std::string& method, const RequestPtr& request, const std::string& body = {});
   // A file download for the request, answered through its handler; it counts as sending
-  // from the start, so it is never picked for a retry.
+  // from the start, so it is never picked for a retry. More than `maxBytes` (0: the HTTP
+  // client's cap) cuts it off and fails it as a malformed answer.
   void startDownload(const std::string& url, const RequestPtr& request, const std::string& directory,
-                     const std::string& fileName);
+                     const std::string& fileName, std::size_t maxBytes = 0);
   // Cancels every pending request and starts the ids again at 1.
   void logout();
 

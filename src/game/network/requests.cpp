@@ -211,7 +211,12 @@ void Requests::getPlayerProfile(Callback cb, FailCallback fail) {
   App* app = &app_;
   app_.client().getPlayerProfile(handler("1729", "getPlayerProfile", std::move(cb),
                                          [app](const engine::Json& j) {
-                                           app->playerData().localPlayer1()->updateServerData(j);
+                                           const auto& local = app->playerData().localPlayer1();
+                                           data::Id id = answers::playerIdOf(j);
+                                           // Someone else's profile is no update of this player.
+                                           if (local->kavoData.qvId && id != *local->kavoData.qvId)
+                                             throw MalformedAnswer("the profile of another player");
+                                           local->updateServerData(j);
                                          }),
                                  std::move(fail));
 }
@@ -254,17 +259,10 @@ void Requests::getDictionary(const std::string& directory, const std::string& fi
       directory, fileName,
       [app, path, info, completion, notice](const ServerAnswer& a) {
         std::error_code ec;
-        auto size = std::filesystem::file_size(path, ec);
         // A success status that saved no file (827, 828) has not delivered the list.
-        if (ec || a.response != path) {
+        if (!std::filesystem::is_regular_file(path, ec) || a.response != path) {
           notice();
           app->networkErrorManager().onHighLevelError(a, info);
-          return;
-        }
-        if (size > AnswerDecoder::maxDownloadBytes) {
-          std::filesystem::remove(path, ec);
-          notice();
-          app->networkErrorManager().onMalformedAnswer(a, info, "download over the size cap");
           return;
         }
         if (completion) completion();

@@ -13,8 +13,11 @@ SecretMasker& App::secretMasker() { return module<SecretMasker>(); }
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kKeys = {"password", "doublelogintoken", "facebookaccesstoken",
-                                                    "facebooktoken", "key", "token", "access_token"};
+// A store receipt with its signature proves a purchase: whoever holds one could claim it.
+constexpr std::array<std::string_view, 11> kKeys = {"password",     "doublelogintoken", "facebookaccesstoken",
+                                                     "facebooktoken", "key",              "token",
+                                                     "access_token", "receipt",          "transactionreceipt",
+                                                     "signature",    "signeddata"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 

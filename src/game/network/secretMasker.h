@@ -23,7 +23,8 @@ class SecretMasker {
   void remember(const std::string& secret);
   std::string mask(std::string_view text) const;
   // Whether a key names a secret ("password", "doublelogintoken", "facebookaccesstoken",
-  // "facebookToken", "key", "token", "access_token"; any case).
+  // "facebookToken", "key", "token", "access_token", and a store receipt's "receipt",
+  // "transactionReceipt", "signature" and "signedData"; any case).
   static bool isSecretKey(std::string_view key);
 
  private:

@@ -9,6 +9,7 @@ struct ServerAnswer {
   std::string response;  // the body, or the transport failure's text
   int status = 0;        // 0 on a transport failure
   std::string url;
+  bool tooLarge = false;  // with isError: the answer passed its size cap and was cut off
 };
 
 // What the queue keeps of each request (built by the client).

@@ -33,6 +33,15 @@ const char* commandLineUsage() {
          "               [--ca FILE] [--keystore DIR]\n";
 }
 
+Folders foldersOf(const CommandLine& cl, const std::string& dataHome) {
+  Folders f;
+  f.documents = cl.documents.empty() ? dataHome + "/documents" : cl.documents;
+  f.temp = cl.temp.empty() ? dataHome + "/tmp" : cl.temp;
+  f.keystore = cl.keystore;
+  if (cl.keystore.empty()) f.sharedKeystore = dataHome + "/keystore";
+  return f;
+}
+
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine cl;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -18,6 +18,18 @@ struct CommandLine {
   std::string keystore;  // the protected credential store's folder
 };
 
+// The folders a copy uses, given the user's data home (XDG_DATA_HOME/tindral).
+struct Folders {
+  std::string documents, temp;
+  // Empty: the keystore of the documents folder itself, so two copies on two documents
+  // folders never share (and overwrite) each other's keys.
+  std::string keystore;
+  // The one keystore that every copy shared before: keys still found only there are taken
+  // over. Empty with --keystore.
+  std::string sharedKeystore;
+};
+Folders foldersOf(const CommandLine& cl, const std::string& dataHome);
+
 // Parses argv[1..]; nullopt with `error` set on a bad argument.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 const char* commandLineUsage();

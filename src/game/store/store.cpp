@@ -8,6 +8,8 @@
 #include "engine/net/httpClient.h"
 #include "engine/shapes.h"
 #include "network/activityIndicatorManager.h"
+#include "network/answerDecoder.h"
+#include "network/answerHandlers.h"
 #include "network/client.h"
 #include "network/networkErrorManager.h"
 #include "network/onlineLinks.h"
@@ -26,6 +28,15 @@ namespace {
 constexpr const char* kStore = "STORE";
 constexpr const char* kMainSheet = "content.atlasses.pallixSheet";
 constexpr double kResumeGuardMs = 1000;
+
+bool hasPlayerId(const engine::Json& player) {
+  try {
+    answers::playerIdOf(player);
+    return true;
+  } catch (const MalformedAnswer&) {
+    return false;
+  }
+}
 
 std::vector<MtxProduct> simulatorProducts() {
   const AppConfig& c = appConfig();
@@ -198,6 +209,7 @@ void Store::getImage(const engine::Json& entry, ImageCallback cb) {
     }
     engine::net::HttpRequest r;
     r.url = address;
+    r.maxBodyBytes = AnswerDecoder::maxPictureBytes;
     std::weak_ptr<bool> alive = alive_;
     std::string dir = rt.files().path("", engine::BaseDir::temporary);
     app_.http().download(std::move(r), dir, file, [this, alive, file, path, cb](const engine::net::HttpCompletion& c) {
@@ -226,7 +238,9 @@ void Store::verify(const Receipt& receipt, std::function<void(bool ok, const eng
       [this, alive, done](const ServerAnswer& a) {
         if (!alive.lock()) return;
         engine::Json player = engine::Json::parse(a.response, nullptr, false);
-        if (player.is_object() && app_.playerData().localPlayer1())
+        // An object without the player's id would wipe the local player's and fail every
+        // request after it.
+        if (player.is_object() && app_.playerData().localPlayer1() && hasPlayerId(player))
           app_.playerData().localPlayer1()->updateServerData(player);
         done(true, player.is_object() ? player : engine::Json());
       },

@@ -27,11 +27,12 @@ class DownloadTest : public NetTest {
     net_test::writeFile(contentDir() / "content" / "dictionary.txt", words);
   }
 
-  std::optional<HttpCompletion> download(const std::string& fileName, double timeout = 10) {
+  std::optional<HttpCompletion> download(const std::string& fileName, double timeout = 10, std::size_t maxBytes = 0) {
     std::optional<HttpCompletion> out;
     engine::net::HttpRequest r;
     r.url = url("content/dictionary.txt");
     r.timeoutSeconds = timeout;
+    r.maxBodyBytes = maxBytes;
     client->download(r, te.tempDir(), fileName, [&](const HttpCompletion& c) { out = c; });
     net_test::stepUntil(te, [&] { return out.has_value(); });
     return out;
@@ -57,11 +58,13 @@ TEST_F(DownloadTest, AFailedDownloadLeavesTheFinalNameAsItWas) {
     Fault fault;
     bool hadFile;
     double timeout;
+    std::size_t maxBytes = 0;
   } cases[] = {
       {"dropped mid-answer", Fault::drop(), false, 10},
       {"dropped mid-answer over an old file", Fault::drop(), true, 10},
       {"server error over an old file", Fault::withStatus(500), true, 10},
       {"timed out", Fault::delay(2000), false, 0.3},
+      {"past its size cap over an old file", Fault{}, true, 10, 4096},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,8 +72,9 @@ TEST_F(DownloadTest, AFailedDownloadLeavesTheFinalNameAsItWas) {
     fs::remove(path);
     if (c.hadFile) net_test::writeFile(path, "old words\n");
     server->setFault("/content/dictionary.txt", c.fault);
-    auto got = download("trie", c.timeout);
+    auto got = download("trie", c.timeout, c.maxBytes);
     ASSERT_TRUE(got);
+    EXPECT_EQ(got->tooLarge, c.maxBytes != 0);
     if (c.fault.status) {
       EXPECT_EQ(got->status, *c.fault.status);
       EXPECT_EQ(got->response, "Injected fault 500") << "an error answer is reported, not saved";

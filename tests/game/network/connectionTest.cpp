@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app.h"
 #include "data/playerData.h"
@@ -14,6 +15,7 @@
 #include "network/networkErrorManager.h"
 #include "network/onlineLinks.h"
 #include "network/requestManager.h"
+#include "network/requests.h"
 #include "startup/settings.h"
 #include "support/onlineHarness.h"
 
@@ -314,5 +316,67 @@ TEST(Connection, AnUnusableConnectAnswerWritesNothingAndLogsNoSecret) {
       EXPECT_EQ(l.find("TOKEN-9"), std::string::npos) << l;
       EXPECT_EQ(l.find("KEY-9"), std::string::npos) << l;
     }
+  }
+}
+
+// A "guest" file that cannot be used, however it was spoiled: PLAY AS GUEST plays on, and the
+// file, the only record of the old account, is kept as "guest.bad" with a line saying so.
+TEST(Connection, AnUnusableGuestFileIsKeptAsideNotReplaced) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+  };
+  auto text = [](std::string t) {
+    return [t](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << t; };
+  };
+  const Case cases[] = {
+      {"truncated", text(R"({"id": 1)")},
+      {"binary", text(std::string("\x89\0\xff{\x01", 5))},
+      {"empty", text("")},
+      {"an id of text", text(R"({"id": "seven"})")},
+      {"an id of true", text(R"({"id": true})")},
+      {"a negative id", text(R"({"id": -4})")},
+      {"no id", text(R"({"Id": 4})")},
+      {"a list", text("[4]")},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"too large", [](const fs::path& p) {
+         std::ofstream(p) << R"({"id": 4})";
+         fs::resize_file(p, std::uintmax_t{65} << 20);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnlineHarness h;
+    const fs::path docsDir = h.app().rt().files().dir(engine::BaseDir::documents);
+    c.spoil(docsDir / "guest");
+    const auto before = fs::status(docsDir / "guest").type();
+    h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(31)});
+    ASSERT_TRUE(connect(h, std::nullopt));
+    EXPECT_EQ(Json::parse(docs(h, "guest")), (Json{{"id", 31}}));
+    EXPECT_EQ(fs::status(docsDir / "guest.bad").type(), before) << "the old file is kept";
+    EXPECT_TRUE(h.test().hasError("guest.bad")) << "and the terminal says where";
+  }
+}
+
+// A profile answer without the player's id is malformed: the local player keeps its id, and
+// the next request can still be built.
+TEST(Connection, AProfileAnswerWithoutTheIdLeavesThePlayerWhole) {
+  for (const char* body : {R"({"tokens": 40})", R"({"qvid": "abc", "tokens": 40})", R"({"qvid": 99, "tokens": 40})"}) {
+    SCOPED_TRACE(body);
+    OnlineHarness h;
+    h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(31)});
+    ASSERT_TRUE(connect(h, std::nullopt));
+    h.script("GET", "/rest/game/profile", ScriptedAnswer{200, body});
+    const auto local = h.app().playerData().localPlayer1();
+    bool done = false;
+    h.app().requests().getPlayerProfile([&] { done = true; });
+    h.pump([&] { return h.app().requestManager().pendingCount() == 0; });
+    h.frames(2);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(local->kavoData.qvId, game::data::Id("31"));
+    EXPECT_EQ(h.crashes(), 0);
+    EXPECT_EQ(h.alertTitles().size(), 1u) << "the malformed answer's popup";
+    EXPECT_EQ(h.scene(), "scenes.login");
   }
 }

@@ -1,14 +1,18 @@
 // The error manager, the connectivity monitor and the global logout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app.h"
 #include "data/matchDataModule.h"
 #include "game/data/modelFixtures.h"
+#include "network/answerDecoder.h"
 #include "network/client.h"
 #include "network/connectivityMonitor.h"
 #include "network/netUtils.h"
 #include "network/networkErrorManager.h"
 #include "network/requestManager.h"
+#include "network/requests.h"
 #include "storyboard/storyboard.h"
 #include "support/onlineHarness.h"
 
@@ -158,6 +162,33 @@ TEST(Connectivity, OneProbeChainAtATime) {
   std::size_t headCount = 0;
   for (auto& r : heads) headCount += r.method == "HEAD";
   EXPECT_EQ(headCount, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A download past the cap of its kind is cut off as it arrives: nothing is stored under its
+// name, no part of it is left, the dictionary's notice runs (so a later update may try again),
+// and the player meets the malformed answer's popup, not the no-connection screen.
+TEST(NetworkErrors, ADictionaryPastItsCapIsCutOffAndTakenAsMalformed) {
+  namespace fs = std::filesystem;
+  OnlineHarness h(opts({}, true));  // its own list on disk: the start downloads none
+  h.script("GET", "/content/dictionary.txt",
+           ScriptedAnswer{200, std::string(game::AnswerDecoder::maxDictionaryBytes + 1, 'A'), "text/plain"});
+  const fs::path tmp = h.app().rt().files().dir(engine::BaseDir::temporary);
+  bool completed = false, failed = false;
+  h.app().requests().getDictionary(tmp.string(), "words", [&] { completed = true; }, [&] { failed = true; });
+  ASSERT_TRUE(h.pump([&] { return completed || failed; }));
+  h.frames(2);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(fs::exists(tmp / "words"));
+  for (const auto& e : fs::directory_iterator(tmp))
+    EXPECT_EQ(e.path().filename().string().find(".words.part-"), std::string::npos) << e.path();
+  ASSERT_EQ(h.tracked().size(), 1u);
+  EXPECT_EQ(h.tracked()[0].rfind("Malformed answer|1721|", 0), 0u) << h.tracked()[0];
+  EXPECT_EQ(h.scene(), "scenes.login");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ using game::ServerAnswer;
 using testing_support::OnlineHarness;
 using testing_support::ScriptedAnswer;
 
-const char* kSecrets[] = {"KEY-guest-31", "TOKEN-guest-31", "KEY-social-8", "TOKEN-social-8", "FBTOKEN-social"};
+const char* kSecrets[] = {"KEY-guest-31",   "TOKEN-guest-31", "KEY-social-8",
+                          "TOKEN-social-8", "FBTOKEN-social", "%52%45%43%45%49%50%54%31"};
 
 std::string everyCategoryOn() {
   Json logging = Json::object();
@@ -56,6 +57,10 @@ TEST(Secrets, NoSecretLeavesThroughAnyChannel) {
   ASSERT_TRUE(h.pump([&] { return app.requestManager().pending(2) && app.requestManager().pending(2)->retryScheduled; }));
   h.frames(46);
   ASSERT_TRUE(h.pump([&] { return ok == 1; }));
+  // A purchase's receipt on its way to the verification.
+  h.script("POST", "/rest/mtx/apple", ScriptedAnswer{200, R"({"qvid":31,"tokens":50})"});
+  c.verifyMTX(Client::Receipt{"", "", "<5245434549505431>"}, [&](const ServerAnswer&) { ++ok; });
+  ASSERT_TRUE(h.pump([&] { return ok == 2; }));
 
   // A social connect, then an error answer that echoes every secret.
   h.script("GET", "/rest/connect/facebook/fb8",
@@ -117,6 +122,13 @@ TEST(Secrets, TheMaskerByForm) {
       {"Key: msg\nValue: url?password=abc\n----------\n", "Key: msg\nValue: url?password=****\n----------\n"},
       {"Key: key\nValue: 12345", "Key: key\nValue: ****"},
       {"Unknown callback occured RegisterTokenDone, RequestId: 3", "Unknown callback occured RegisterTokenDone, RequestId: 3"},
+      // A store receipt and its signature are proof of a purchase: the verify request's body
+      // (iOS and Android) and the platform SDK's purchase line.
+      {"Body: receipt=%3c7b22sig%3e", "Body: receipt=****"},
+      {"signeddata=%7B%22orderId%22%3A%221%22%7D&signature=3045ab", "signeddata=****&signature=****"},
+      {R"(purchase {"productIdentifier":"tokens1","transactionReceipt":"<7b227369>"})",
+       R"(purchase {"productIdentifier":"tokens1","transactionReceipt":"****"})"},
+      {R"({"signedData":"{\"orderId\":\"1\"}","signature":"MEUC"})", R"({"signedData":"****","signature":"****"})"},
   };
   for (auto& c : cases) EXPECT_EQ(m.mask(c.in), c.out) << c.in;
 }

@@ -5,11 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "data/dictionaryNetwork.h"
+#include "data/dictionarySingleton.h"
+#include "network/client.h"
 #include "sdk/platformSdk.h"
 #include "startup/boot.h"
 #include "startup/responder.h"
@@ -30,7 +34,34 @@ struct LocalFile {
   const char* name;  // in its folder; content files under the resource folder
   Where where;
   const char* keptAs = nullptr;  // a player's file that is moved aside when it cannot be used
+  // What reads it in the online start, whose steps the boot runs through stand-ins here.
+  void (*read)(game::App&) = nullptr;
+  // Made first in the file's folder: what makes the game read it.
+  void (*prepare)(const fs::path& dir) = nullptr;
 };
+
+// The online side as the dictionary sees it: reachable at once, and a download that never
+// answers.
+struct QuietNetwork : game::data::Reachability, game::data::DictionaryDownloads {
+  bool isReachable() const override { return true; }
+  bool beforeFirstPoll() const override { return false; }
+  void addListener(std::function<void()>) override {}
+  void getDictionary(const std::string&, const std::string&, std::function<void()>, std::function<void()>) override {}
+};
+
+void loadTheDictionary(game::App& app) {
+  static QuietNetwork net;
+  app.dictionarySingleton().init(net, net);
+  app.dictionarySingleton().load();
+}
+
+void readTheCachedLogin(game::App& app) { app.client().getCachedKavoData("qvid"); }
+
+// A returning player's login, whose key the keystore of the documents folder holds.
+void aCachedLogin(const fs::path& keystore) {
+  std::ofstream(keystore.parent_path() / "qvid") << R"({"id": 5})";
+  fs::permissions(keystore, fs::perms::owner_all, fs::perm_options::replace);
+}
 
 const LocalFile kFiles[] = {
     {"settings", Where::documents, game::Settings::badFileName},
@@ -44,6 +75,8 @@ const LocalFile kFiles[] = {
     {"content/tut_trie.txt", Where::content},
     {"content/plugins/tovaCustomEventsfree.json", Where::content},
     {"content/atlasses/pallixBackgroundSheet.json", Where::content},
+    {"trie", Where::temporary, nullptr, loadTheDictionary},
+    {".keystore/qvid", Where::documents, nullptr, readTheCachedLogin, aCachedLogin},
 };
 
 struct Spoil {
@@ -88,6 +121,8 @@ std::string sample(const LocalFile& f) {
   if (n == sdk::PlatformSdk::stateFileName) return R"({"install": "inst-1", "sharing": true, "nextSeq": 12})";
   if (n == game::Responder::versionFile) return "1.0.0";
   if (n == sdk::PlatformSdk::outboxFileName) return "{\"seq\": 1, \"event\": \"A\"}\n{\"seq\": 2, \"event\": \"B\"}\n";
+  if (n == "trie") return "ABBEY\nABBOT\nCRANE\n";
+  if (n == ".keystore/qvid") return "KEY-5";
   std::ifstream in(fs::path(TINDRAL_RESOURCE_DIR) / n, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -132,6 +167,7 @@ TEST_P(StartWithASpoiledFile, ReachesItsFirstSceneAndKeepsThePlayersFile) {
   const fs::path file = dir / f.name;
   const std::string original = sample(f);
   fs::create_directories(file.parent_path());
+  if (f.prepare) f.prepare(file.parent_path());
   spoil.apply(file, original);
   std::string spoiled;
   if (spoil.replacesAFile && std::string(spoil.name) != "huge") {
@@ -145,6 +181,7 @@ TEST_P(StartWithASpoiledFile, ReachesItsFirstSceneAndKeepsThePlayersFile) {
   fakes.net.reachable = true;
   t.app().boot().boot();
   t.app().responder().write("launch", engine::Json::object());  // the desktop shell's, as at start
+  if (f.read) f.read(t.app());
   t.runFor(1500);
 
   EXPECT_FALSE(t.engine().currentAlert()) << "no crash alert";
@@ -158,6 +195,8 @@ TEST_P(StartWithASpoiledFile, ReachesItsFirstSceneAndKeepsThePlayersFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), spoiled) << "kept as " << f.keptAs;
   }
   if (f.keptAs) {
+    // Whatever stood there, a FIFO and a link too, is still there to look at.
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / f.keptAs))) << "kept as " << f.keptAs;
     // A fresh file took its place, and the game goes on saving.
     t.app().settings().set("sounds", false);
     EXPECT_TRUE(t.app().settings().save());
@@ -165,5 +204,43 @@ TEST_P(StartWithASpoiledFile, ReachesItsFirstSceneAndKeepsThePlayersFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartWithASpoiledFile, ::testing::ValuesIn(allCases()), caseName);
+
+}  // namespace
+
+namespace {
+
+// What writes a kill interrupted left behind goes at the next start: in the documents folder
+// (one copy only) all of it, in the temporary folder (which copies on other documents folders
+// may share) only what no running write can still be busy with; anything else stays.
+TEST(StartUpFiles, LeftoversOfInterruptedWritesAreRemovedAtStart) {
+  TestApp::Options o;
+  o.start = false;
+  TestApp t(o);
+  const fs::path docs = t.engine().documentsDir(), tmp = t.engine().tempDir();
+  fs::create_directories(docs / ".keystore");
+  fs::permissions(docs / ".keystore", fs::perms::owner_all, fs::perm_options::replace);
+  auto make = [](const fs::path& p, double ageSeconds = 0) {
+    std::ofstream(p) << "x";
+    if (ageSeconds > 0)
+      fs::last_write_time(p, fs::file_time_type::clock::now() -
+                                 std::chrono::duration_cast<fs::file_time_type::duration>(
+                                     std::chrono::duration<double>(ageSeconds)));
+  };
+  const double old = game::App::kSharedFolderStaleSeconds + 60;
+  const fs::path gone[] = {docs / "settings.tmp-Ab12Cd", docs / "guest.tmp-zZ09aa", docs / ".keystore/.guest.tmpQw34Er",
+                           tmp / "trie.tmp-Xy34Zw", tmp / ".trie.part-Qw12Er"};
+  const fs::path kept[] = {docs / "settings", docs / "notes.tmp-old", docs / "a.tmp-Ab12Cd.txt", tmp / "log.tmp-Fresh1",
+                           tmp / ".icon.part-Fresh2", tmp / "picture.tmp-Ab12"};
+  for (const auto& p : gone) make(p, p.parent_path() == tmp ? old : 0);
+  for (const auto& p : kept) make(p);
+  fs::create_directories(docs / "folder.tmp-Ab12Cd");
+
+  t.app().start();
+  t.app().client();  // the keystore's own leftovers go once the client opens it
+
+  for (const auto& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::is_directory(docs / "folder.tmp-Ab12Cd"));
+}
 
 }  // namespace

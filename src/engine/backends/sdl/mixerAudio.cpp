@@ -7,6 +7,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/files.h"
+
 namespace engine {
 
 namespace {
@@ -58,7 +60,11 @@ MixerAudio::~MixerAudio() {
 }
 
 bool MixerAudio::loadImpl(const std::string& path) {
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  // Through the file reader, which takes regular files only.
+  auto bytes = readFile(path);
+  if (!bytes) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!c) return false;
   chunks_.push_back(c);
   return true;

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "devserver/server.h"
 #include "storyboard/storyboard.h"
@@ -130,15 +132,21 @@ std::vector<RoadFault> roadFaults() {
       {"", "an empty 200", once(Fault::empty())},
       {"", "a dropped connection", once(Fault::drop())},
       {"", "a time-out", once(Fault::delay(1500))},
-      {"", "a lost answer", once(Fault::lost(1500))},
   };
+  // An answer lost after the double acted matters where the double's state changed.
+  const RoadFault lost = {"", "a lost answer", once(Fault::lost(1500))};
   std::vector<RoadFault> out;
   for (const char* type : {"1719", "1713", "1716", "1718", "1720", "1722", "1723", "1724", "1725", "1714", "1717",
-                           "1726", "1729"})
+                           "1726", "1729"}) {
     for (RoadFault k : kinds) {
       k.type = type;
       out.push_back(k);
     }
+    if (std::set<std::string>{"1719", "1720", "1722", "1723", "1724", "1725"}.count(type)) {
+      out.push_back(lost);
+      out.back().type = type;
+    }
+  }
   return out;
 }
 

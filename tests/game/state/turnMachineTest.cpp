@@ -317,6 +317,7 @@ TEST_F(Machine, AfterTwoSkipsTheFirstGuessIsAttemptThree) {
   settle();
   guess("LEMON");  // hunting ROBOT, word 3
   EXPECT_EQ(server.callsOf("saveAttempt"), Lines{"saveAttempt 3 ROBOT LEMON"});
+  EXPECT_EQ(server.reportedAttempts, (std::vector<int>{1, 2})) << "each skip names the attempt it takes";
 }
 
 // Two saves out at once: the answer to the earlier one must not close the round.

@@ -108,11 +108,11 @@ struct Session {
     for (int attempt = 1; attempt <= app->constants().maxAttempts; ++attempt) {
       const std::string& hunted = words.at(word);
       if (round == 1 && attempt == 2 &&
-          (!call([&] { client.powerUpClueUsed(m, "", next(), failed()); }) ||
-           !call([&] { client.powerUpHintUsed(m, hunted.substr(2, 1), next(), failed()); })))
+          (!call([&] { client.powerUpClueUsed(m, attempt, "", next(), failed()); }) ||
+           !call([&] { client.powerUpHintUsed(m, attempt, hunted.substr(2, 1), next(), failed()); })))
         return false;
       if (attempt == 3) {
-        if (!call([&] { client.skipWordUsed(m, next(), failed()); })) return false;
+        if (!call([&] { client.skipWordUsed(m, attempt, next(), failed()); })) return false;
         ++word;
         continue;
       }

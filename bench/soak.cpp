@@ -263,7 +263,7 @@ struct Soak {
       if (attempt && attempt <= app->constants().maxAttempts) {
         const std::string hunted = m->getRoundWords(round, *me()).at(static_cast<std::size_t>(attempt - 1));
         bool ok = round == 3 && attempt == 5
-                      ? call([&] { app->client().skipWordUsed(m, next, failed); })
+                      ? call([&] { app->client().skipWordUsed(m, attempt, next, failed); })
                       : call([&] { app->requests().saveAttempt(m, me(), attempt, hunted, hunted, next, failed); });
         attempt = ok ? attempt + 1 : 0;
         continue;

@@ -1,10 +1,17 @@
 // The road from the third attempt of round 2 to the end of a match with the bot, with one
-// fault of one kind (500, 825, an empty 200, a dropped connection, a time-out) on one request
-// type, for every kind on every type of the road: the match completes as the game goes on
-// after each fault (a dropped connection ends on the no-connection screen, and the player is
-// connected again with the cached credentials and resumes from what the double answered),
-// and the double holds every save once and what the player saw.
+// fault of one kind (500, 825, an empty 200, a dropped connection, a time-out, an answer lost
+// after the double acted) on one request type, for every kind on every type of the road: the
+// match completes as the game goes on after each fault (a dropped connection ends on the
+// no-connection screen, and the player is connected again with the cached credentials and
+// resumes from what the double answered), and the double holds every save, skip, power-up
+// use and charge once and what the player saw. The requests off the road that change the
+// double's state get the lost answer too: each is applied once and answered as success.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
 
 #include "devserver/server.h"
 #include "storyboard/storyboard.h"
@@ -43,7 +50,7 @@ TEST_P(FaultRoad, TheMatchCompletesWithEverySaveStoredOnce) {
   live.finishTurn(m);
   live.h.advanceServerClock(1000);
   ASSERT_EQ(live.server().bot().runDue(), 1);
-  live.startTurn(m);
+  live.startTurn(m, {3});  // round 2 with the smash; the road picks the clue and the hint for round 3
   ASSERT_EQ(m->getCurrentRound(), 2);
   const auto words = m->getCurrentWords(*live.me());
   for (int attempt = 1; attempt <= 2; ++attempt)
@@ -54,7 +61,7 @@ TEST_P(FaultRoad, TheMatchCompletesWithEverySaveStoredOnce) {
 
   live.app().constants().networkTimeout = 0.5;
   live.server().setFault(k.type, k.fault);
-  Road road(live, id);
+  Road road(live, id, {{2, {3}}, {3, {1, 2}}});
   const std::int64_t me = live.myId();
   int reconnects = 0;
   for (int steps = 0; !road.ended() && steps < 200; ++steps) {
@@ -90,6 +97,29 @@ TEST_P(FaultRoad, TheMatchCompletesWithEverySaveStoredOnce) {
         .size();
   });
   EXPECT_EQ(skips, 1u);
+  // Each power-up used once (zero-based types: clue 0, hint 1, smash 2), its slot charged once,
+  // and each start paid once: smash 5 in round 2, two picks 5 + 10 in round 3.
+  auto uses = db.transaction([&] {
+    std::vector<std::string> out;
+    for (const auto& r : db.query("SELECT round, typeid FROM powerups WHERE match=? AND player=? ORDER BY round, typeid",
+                                  {id.number().value_or(0), live.myId()}))
+      out.push_back(std::to_string(r.integer(0)) + ":" + std::to_string(r.integer(1)));
+    return out;
+  });
+  EXPECT_EQ(uses, (std::vector<std::string>{"1:2", "2:0", "2:1"}));
+  auto slots = db.transaction([&] {
+    std::vector<std::string> out;
+    for (const auto& r : db.query("SELECT slots FROM rounds WHERE match=? AND player=? ORDER BY round",
+                                  {id.number().value_or(0), live.myId()}))
+      out.push_back(r.text(0));
+    return out;
+  });
+  EXPECT_EQ(slots, (std::vector<std::string>{"[]", "[[2,2]]", "[[0,2],[1,2]]"}));
+  auto tokens = db.transaction([&] {
+    return db.one("SELECT tokens FROM players WHERE id=?", {live.myId()})->integer(0) -
+           db.one("SELECT SUM(awarded) FROM rounds WHERE player=?", {live.myId()})->integer(0);
+  });
+  EXPECT_EQ(tokens, devserver::GameStore::startTokens - 5 - 15);
   EXPECT_EQ(live.failures, 0);
   EXPECT_EQ(live.h.crashes(), 0);
 }
@@ -103,12 +133,20 @@ std::vector<RoadFault> roadFaults() {
       {"", "a dropped connection", once(Fault::drop())},
       {"", "a time-out", once(Fault::delay(1500))},
   };
+  // An answer lost after the double acted matters where the double's state changed.
+  const RoadFault lost = {"", "a lost answer", once(Fault::lost(1500))};
   std::vector<RoadFault> out;
-  for (const char* type : {"1719", "1713", "1716", "1718", "1720", "1722", "1714", "1717", "1726", "1729"})
+  for (const char* type : {"1719", "1713", "1716", "1718", "1720", "1722", "1723", "1724", "1725", "1714", "1717",
+                           "1726", "1729"}) {
     for (RoadFault k : kinds) {
       k.type = type;
       out.push_back(k);
     }
+    if (std::set<std::string>{"1719", "1720", "1722", "1723", "1724", "1725"}.count(type)) {
+      out.push_back(lost);
+      out.back().type = type;
+    }
+  }
   return out;
 }
 
@@ -118,5 +156,72 @@ INSTANTIATE_TEST_SUITE_P(OnePerRequestType, FaultRoad, ::testing::ValuesIn(roadF
     if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 });
+
+// The requests off the road that change the double's state, each with its answer lost once
+// after the double acted: the client's resend is answered as the first was, the caller sees
+// success, and the double holds the change once.
+struct OffRoad {
+  const char* type;
+  // Sends the request (through the game's own client) once the player is connected, with
+  // another player on the double and, when `withMatch`, a match with the bot.
+  std::function<void(Live& me, std::int64_t other, const game::data::MatchPtr& m)> send;
+  // How many times the double holds the change: 1.
+  const char* count;
+  bool withMatch = false;
+  int matches = 1;  // the player's matches in the end
+};
+
+class LostOffRoad : public ::testing::TestWithParam<OffRoad> {};
+
+TEST_P(LostOffRoad, IsAppliedOnceAndAnsweredAsSuccess) {
+  const OffRoad& k = GetParam();
+  Live live;
+  live.connectGuest();
+  Live other(live);
+  other.connectGuest();
+  game::data::MatchPtr m = k.withMatch ? live.matchWithTheBot() : nullptr;
+  live.app().constants().networkTimeout = 0.5;
+  live.server().setFault(k.type, once(Fault::lost(1500)));
+  ASSERT_TRUE(live.call([&] { k.send(live, other.myId(), m); }));
+  EXPECT_FALSE(live.server().http().hasFault(k.type)) << "the fault met the request";
+  EXPECT_EQ(live.failures, 0);
+  EXPECT_TRUE(live.last.status == 200 || live.last.status == 204) << live.last.status;
+  auto& db = live.server().store().db();
+  auto held = db.transaction([&] { return db.one(k.count, {live.myId()})->integer(0); });
+  EXPECT_EQ(held, 1);
+  // A random request left waiting becomes one match when the bot joins it.
+  live.h.advanceServerClock(5000);
+  live.server().bot().runDue();
+  auto matches = db.transaction(
+      [&] { return db.one("SELECT COUNT(*) FROM matches WHERE p1=? OR p2=?", {live.myId(), live.myId()})->integer(0); });
+  EXPECT_EQ(matches, k.matches);
+  EXPECT_EQ(live.h.crashes(), 0);
+}
+
+game::data::MatchPtr matchWith(std::int64_t other) {
+  auto m = std::make_shared<game::data::MatchData>();
+  m->player2 = Id(std::to_string(other));
+  return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, LostOffRoad,
+    ::testing::Values(
+        OffRoad{"1711", [](Live& l, std::int64_t, auto&) { l.rq().newRandomMatch(l.answered(), l.failed()); },
+                "SELECT COUNT(*) FROM randoms WHERE player=?"},
+        OffRoad{"1710",
+                [](Live& l, std::int64_t other, auto&) {
+                  l.client().createMatch(matchWith(other), l.answered(), l.failed());
+                },
+                "SELECT COUNT(*) FROM matches WHERE p1=?"},
+        OffRoad{"1712",
+                [](Live& l, std::int64_t, auto&) { l.client().createFacebookMatch("100002", l.answered(), l.failed()); },
+                "SELECT COUNT(*) FROM matches WHERE p1=?"},
+        OffRoad{"1734", [](Live& l, std::int64_t, auto& m) { l.client().sendNudge(m, l.answered()); },
+                "SELECT COUNT(*) FROM nudges WHERE player=?", true},
+        OffRoad{"1730",
+                [](Live& l, std::int64_t, auto&) { l.client().updatePushData("dev-1", "sell-2", l.answered(), l.failed()); },
+                "SELECT COUNT(*) FROM players WHERE id=? AND velkauid='dev-1'", false, 0}),
+    [](const auto& info) { return std::string(info.param.type); });
 
 }  // namespace

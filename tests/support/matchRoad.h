@@ -4,11 +4,17 @@
 // known, the profile and the lobby's lists after a turn's last one; else the match fetched again, to start a
 // turn, to find the place from what the double answered (rounds, power-up history,
 // attempts), or to wait for the bot's turn. After a lost call the road finds its place
-// again from the double, so it goes on from the last answered save.
+// again from the double, so it goes on from the last answered save. The rounds it starts
+// take the power-ups `powerUps` names for them, and it uses each once, before the save of
+// the fourth attempt (of each round in `powerUps`, the ones started before it included).
 //
 // `P` offers: call(send) -> bool (the call reached its continuation), rq(), client(), md(),
 // me(), app(), next(), step(), failed() as Live does, and letTheBotPlay().
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
@@ -21,7 +27,8 @@ namespace testing_support {
 template <class P>
 class MatchRoad {
  public:
-  MatchRoad(P& player, game::data::Id match) : l_(player), id_(std::move(match)) {}
+  MatchRoad(P& player, game::data::Id match, std::map<int, std::vector<int>> powerUps = {})
+      : l_(player), id_(std::move(match)), powerUps_(std::move(powerUps)) {}
 
   // One step; false when a call did not reach its end (the queue gave up on it).
   bool step() {
@@ -29,8 +36,22 @@ class MatchRoad {
     if (!m) return l_.call([&] { l_.rq().getActiveGames(l_.me(), l_.next()); });
     if (attempt_ && attempt_ <= l_.app().constants().maxAttempts) {
       const std::string hunted = m->getRoundWords(round_, *l_.me()).at(static_cast<std::size_t>(attempt_ - 1));
+      if (attempt_ == 4)
+        for (int type : powerUps_[round_]) {
+          if (used_.count({round_, type})) continue;
+          bool ok = l_.call([&] {
+            if (type == 1) l_.client().powerUpClueUsed(m, attempt_, "", l_.step(), l_.failed());
+            if (type == 2) l_.client().powerUpHintUsed(m, attempt_, hunted.substr(2, 1), l_.step(), l_.failed());
+            if (type == 3) l_.client().powerUpSmashUsed(m, attempt_, "QXZ", l_.step(), l_.failed());
+          });
+          if (!ok) {
+            attempt_ = 0;
+            return false;
+          }
+          used_.insert({round_, type});
+        }
       bool ok = round_ == 3 && attempt_ == 5
-                    ? l_.call([&] { l_.client().skipWordUsed(m, l_.step(), l_.failed()); })
+                    ? l_.call([&] { l_.client().skipWordUsed(m, attempt_, l_.step(), l_.failed()); })
                     : l_.call([&] { l_.rq().saveAttempt(m, l_.me(), attempt_, hunted, hunted, l_.next(), l_.failed()); });
       attempt_ = ok ? attempt_ + 1 : 0;
       return ok;
@@ -57,7 +78,10 @@ class MatchRoad {
     round_ = 0;
     for (int r = 1; r <= 3; ++r)
       if (m->findRound(r, *l_.me()) && !m->hasPlayerFinishedRound(*l_.me(), r)) round_ = r;
-    if (!round_) return l_.call([&] { l_.client().startRound(m, l_.me(), {}, l_.step(), l_.failed()); });
+    if (!round_) {
+      int next = m->getCurrentRound();
+      return l_.call([&] { l_.client().startRound(m, l_.me(), powerUps_[next], l_.step(), l_.failed()); });
+    }
     if (!l_.call([&] { l_.rq().getPowerUpsHistory(m, round_, l_.next(), l_.failed()); })) return false;
     if (!l_.call([&] { l_.rq().getAttempts(m, l_.me(), l_.next()); })) return false;
     attempt_ = m->getRoundAttemptCount(round_, *l_.me()) + 1;
@@ -74,6 +98,8 @@ class MatchRoad {
  private:
   P& l_;
   game::data::Id id_;
+  std::map<int, std::vector<int>> powerUps_;  // by round: the types picked (1 clue, 2 hint, 3 smash)
+  std::set<std::pair<int, int>> used_;        // (round, type) uses answered
   int round_ = 0, attempt_ = 0, afterTurn_ = 0;
   bool ended_ = false;
 };

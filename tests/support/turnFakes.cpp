@@ -8,9 +8,9 @@ namespace {
 std::string opOf(const std::string& line) { return line.substr(0, line.find(' ')); }
 }  // namespace
 
-void FakeServer::add(std::string line, Callback cb) {
+void FakeServer::add(std::string line, Callback cb, FailCallback fail) {
   calls_.push_back(line);
-  pending_.push_back({opOf(line), std::move(cb)});
+  pending_.push_back({opOf(line), std::move(cb), std::move(fail)});
 }
 
 void FakeServer::getGameAsActive(const game::data::MatchPtr& match, Callback cb) {
@@ -69,26 +69,32 @@ void FakeServer::sendNudge(const game::data::MatchPtr& match, AnswerCallback cb)
 }
 
 void FakeServer::startRound(const game::data::MatchPtr&, const game::data::PlayerPtr&, const std::vector<int>& types,
-                            Command cb, FailCallback) {
+                            Command cb, FailCallback fail) {
   std::string line = "startRound";
   for (int t : types) line += " " + std::to_string(t);
-  add(line, std::move(cb));
+  add(line, std::move(cb), std::move(fail));
 }
 
-void FakeServer::skipWordUsed(const game::data::MatchPtr&, Command cb, FailCallback) {
+void FakeServer::skipWordUsed(const game::data::MatchPtr&, int attempt, Command cb, FailCallback) {
+  reportedAttempts.push_back(attempt);
   add("skipWordUsed", std::move(cb));
 }
 
-void FakeServer::powerUpClueUsed(const game::data::MatchPtr&, const std::string& clue, Command cb, FailCallback) {
+void FakeServer::powerUpClueUsed(const game::data::MatchPtr&, int attempt, const std::string& clue, Command cb,
+                                 FailCallback) {
+  reportedAttempts.push_back(attempt);
   add("powerUpClueUsed " + clue, std::move(cb));
 }
 
-void FakeServer::powerUpHintUsed(const game::data::MatchPtr&, const std::string& letter, Command cb, FailCallback) {
+void FakeServer::powerUpHintUsed(const game::data::MatchPtr&, int attempt, const std::string& letter, Command cb,
+                                 FailCallback) {
+  reportedAttempts.push_back(attempt);
   add("powerUpHintUsed " + letter, std::move(cb));
 }
 
-void FakeServer::powerUpSmashUsed(const game::data::MatchPtr&, const std::string& letters, Command cb,
+void FakeServer::powerUpSmashUsed(const game::data::MatchPtr&, int attempt, const std::string& letters, Command cb,
                                   FailCallback) {
+  reportedAttempts.push_back(attempt);
   add("powerUpSmashUsed " + letters, std::move(cb));
 }
 
@@ -111,6 +117,17 @@ bool FakeServer::runAt(std::size_t i) {
 bool FakeServer::answer(const std::string& op) {
   for (std::size_t i = 0; i < pending_.size(); ++i)
     if (pending_[i].op == op) return runAt(i);
+  return false;
+}
+
+bool FakeServer::refuse(const std::string& op, const game::ServerAnswer& answer) {
+  for (std::size_t i = 0; i < pending_.size(); ++i)
+    if (pending_[i].op == op) {
+      FailCallback fail = std::move(pending_[i].fail);
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (fail) fail(answer);
+      return true;
+    }
   return false;
 }
 

@@ -49,19 +49,24 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   // --- the client
   void startRound(const game::data::MatchPtr& match, const game::data::PlayerPtr& player,
                   const std::vector<int>& types, Command cb, FailCallback fail) override;
-  void skipWordUsed(const game::data::MatchPtr& match, Command cb, FailCallback fail) override;
-  void powerUpClueUsed(const game::data::MatchPtr& match, const std::string& clue, Command cb,
+  void skipWordUsed(const game::data::MatchPtr& match, int attempt, Command cb, FailCallback fail) override;
+  void powerUpClueUsed(const game::data::MatchPtr& match, int attempt, const std::string& clue, Command cb,
                        FailCallback fail) override;
-  void powerUpHintUsed(const game::data::MatchPtr& match, const std::string& letter, Command cb,
+  void powerUpHintUsed(const game::data::MatchPtr& match, int attempt, const std::string& letter, Command cb,
                        FailCallback fail) override;
-  void powerUpSmashUsed(const game::data::MatchPtr& match, const std::string& letters, Command cb,
+  void powerUpSmashUsed(const game::data::MatchPtr& match, int attempt, const std::string& letters, Command cb,
                         FailCallback fail) override;
+  // The attempt each skip and power-up report named, in the order they were made.
+  std::vector<int> reportedAttempts;
 
   // Runs before each answer to the operation (the first word of its log line).
   void onAnswer(const std::string& op, Effect effect) { effects_[op] = std::move(effect); }
 
   // Answers the oldest pending call of `op`; false when none is pending.
   bool answer(const std::string& op);
+  // Fails the oldest pending call of `op` with `answer` (its failure callback, when it has
+  // one); false when none is pending.
+  bool refuse(const std::string& op, const game::ServerAnswer& answer);
   // Answers pending calls in order, also those made by the answers, until none is left
   // except the operations in `hold`. Returns how many were answered.
   int answerAll(const std::vector<std::string>& hold = {});
@@ -80,8 +85,9 @@ class FakeServer : public game::RequestsInterface, public game::ClientInterface 
   struct Pending {
     std::string op;
     Callback cb;
+    FailCallback fail;
   };
-  void add(std::string line, Callback cb);
+  void add(std::string line, Callback cb, FailCallback fail = {});
   bool runAt(std::size_t i);
   std::vector<std::string> calls_;
   std::deque<Pending> pending_;

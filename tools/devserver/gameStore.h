@@ -57,6 +57,9 @@ class GameStore {
   static constexpr int usesPerSlot = 3;
   static constexpr int maxSlots = 2;
   static constexpr int powerUpCosts[3] = {5, 10, 15};
+  // How long after a create or random request its resend is still taken for one: past a
+  // client's time-out (30 s) and its retry delay.
+  static constexpr std::int64_t resendWindowMs = 2 * 60 * 1000;
 
   // Opens (or makes) the database and the secrets in the state folder; throws DatabaseError
   // or std::runtime_error with the reason.
@@ -122,6 +125,10 @@ class GameStore {
   Json matchJson(std::int64_t matchId, std::int64_t viewer);
 
   // Rounds.
+  // Where a turn's report (a save, a skip, a power-up) says it belongs: zero-based.
+  struct TurnPlace {
+    int round = 0, attempt = 0;
+  };
   Reply rounds(Call& c, std::int64_t matchId, std::int64_t playerId);
   Reply attempts(Call& c, std::int64_t matchId, std::int64_t playerId);
   Reply startTurn(Call& c, std::int64_t matchId, std::int64_t playerId);
@@ -159,6 +166,13 @@ class GameStore {
   std::optional<Reply> checkKeys(Call& c, const Keys& keys);
   std::optional<Reply> versionCheck(const Request& req) const;
   Reply turnCheck(const MatchRow& m, std::int64_t player, std::optional<RoundRow>& round);
+  // The word stored at a place of the player's turn ("" for a skip), when one is.
+  std::optional<std::string> storedWord(std::int64_t match, std::int64_t player, const TurnPlace& at);
+  // A report at a place not yet stored must be at the turn's next attempt: 409 otherwise.
+  static Reply placeCheck(const MatchRow& m, const RoundRow& r, const TurnPlace& at);
+  // A match made lately that no one has started a round of, by what `where` says of it: what
+  // a resent create or random request made the first time.
+  std::optional<std::int64_t> freshMatch(const std::string& where, std::vector<SqlValue> args);
   void endRound(const MatchRow& m, const RoundRow& r);
   Json roundJson(const RoundRow& r);
   std::vector<HuntedWord> matchWords(std::int64_t match, int round);

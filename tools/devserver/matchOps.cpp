@@ -122,10 +122,22 @@ Json GameStore::matchJson(std::int64_t matchId, std::int64_t viewer) {
   return g;
 }
 
+std::optional<std::int64_t> GameStore::freshMatch(const std::string& where, std::vector<SqlValue> args) {
+  args.push_back(now() - resendWindowMs);
+  auto r = db_->one("SELECT id FROM matches WHERE " + where +
+                        " AND round=0 AND forfeit=0 AND turnsince>=?"
+                        " AND NOT EXISTS(SELECT 1 FROM rounds WHERE rounds.match=matches.id) ORDER BY id DESC LIMIT 1",
+                    args);
+  if (!r) return std::nullopt;
+  return r->integer(0);
+}
+
 Reply GameStore::createMatch(Call& c, std::int64_t friendId) {
   if (friendId == c.me) return Reply::error(409, "a match needs another player");
   auto kind = db_->one("SELECT kind FROM players WHERE id=?", {friendId});
   if (!kind) return Reply::error(404, "no such player");
+  // A resent create finds the match it made, not yet played, and answers it again.
+  if (auto made = freshMatch("p1=? AND p2=? AND israndom=0", {c.me, friendId})) return Reply::ok(matchJson(*made, c.me));
   return Reply::ok(matchJson(newMatch(c.me, friendId, false), c.me));
 }
 
@@ -141,6 +153,10 @@ Reply GameStore::createSocialMatch(Call& c, const std::string& socialId) {
 }
 
 Reply GameStore::requestRandom(Call& c) {
+  // A resent request finds its player waiting, or just paired by the first one: it answers
+  // as the first time and asks for nothing more.
+  if (db_->one("SELECT 1 FROM randoms WHERE player=?", {c.me}) || freshMatch("(p1=? OR p2=?) AND israndom=1", {c.me, c.me}))
+    return Reply::noContent();
   // The oldest request of someone else pairs with this one; its player plays first.
   auto waiting = db_->one("SELECT id, player FROM randoms WHERE player<>? ORDER BY id LIMIT 1", {c.me});
   if (waiting) {

@@ -128,13 +128,41 @@ Reply GameStore::turnCheck(const MatchRow& m, std::int64_t player, std::optional
   return Reply{0, nullptr};
 }
 
+std::optional<std::string> GameStore::storedWord(std::int64_t match, std::int64_t player, const TurnPlace& at) {
+  auto stored = db_->one("SELECT word FROM attempts WHERE match=? AND round=? AND player=? AND attemptid=?",
+                         {match, at.round, player, at.attempt});
+  if (!stored) return std::nullopt;
+  return stored->text(0);
+}
+
+Reply GameStore::placeCheck(const MatchRow& m, const RoundRow& r, const TurnPlace& at) {
+  if (at.round != m.round || at.attempt != r.currentattempt) return Reply::error(409, "not the next attempt");
+  return Reply{0, nullptr};
+}
+
+namespace {
+
+// The place a skip or a power-up report names (`roundid`, `attemptid`). A report that names
+// none is taken at the turn's next attempt, and a resend of it cannot be told from a new one.
+std::optional<GameStore::TurnPlace> namedPlace(const Request& req, bool& malformed) {
+  malformed = false;
+  if (!req.params.count("roundid") && !req.params.count("attemptid")) return std::nullopt;
+  auto round = parseIndex(req.param("roundid")), attempt = parseIndex(req.param("attemptid"));
+  if (!round || !attempt) {
+    malformed = true;
+    return std::nullopt;
+  }
+  return GameStore::TurnPlace{*round, *attempt};
+}
+
+}  // namespace
+
 Reply GameStore::startTurn(Call& c, std::int64_t matchId, std::int64_t playerId) {
   if (playerId != c.me) return Reply::error(403, "only your own turn");
   auto m = matchRow(matchId);
   if (!m) return Reply::error(404, "no such match");
   if (!m->has(c.me)) return Reply::error(403, "not a player of this match");
   if (m->over() || m->next != c.me) return Reply::error(409, "not your turn");
-  if (roundRow(matchId, m->round, c.me)) return Reply::error(409, "the round has started already");
   // `powerup`: the list form "[0,2]" of the chosen types.
   std::string list = c.req.param("powerup");
   std::vector<int> types;
@@ -150,6 +178,13 @@ Reply GameStore::startTurn(Call& c, std::int64_t matchId, std::int64_t playerId)
     at = comma + 1;
   }
   if (types.size() > static_cast<std::size_t>(maxSlots)) return Reply::error(400, "too many power-ups");
+  // A resent start finds its turn started with the same picks and answers as the first time.
+  if (auto started = roundRow(matchId, m->round, c.me)) {
+    std::vector<int> picked;
+    for (const auto& s : Json::parse(started->slots)) picked.push_back(s.at(0).get<int>());
+    if (picked != types) return Reply::error(409, "the round has started already");
+    return Reply::noContent();
+  }
   int cost = 0;
   for (std::size_t i = 0; i < types.size(); ++i) cost += powerUpCosts[i];
   auto tokens = db_->one("SELECT tokens FROM players WHERE id=?", {c.me})->integer(0);
@@ -174,16 +209,15 @@ Reply GameStore::saveAttempt(Call& c, std::int64_t matchId, std::int64_t playerI
   int round = *roundid, attempt = *attemptid;
   std::string hunted = c.req.param("pallix"), guess = c.req.param("wordattempt");
   // A resent save finds its attempt stored and answers as the first time.
-  if (auto stored = db_->one("SELECT word FROM attempts WHERE match=? AND round=? AND player=? AND attemptid=?",
-                             {matchId, round, c.me, attempt})) {
-    if (stored->text(0) != guess) return Reply::error(409, "that attempt was saved with another word");
+  if (auto stored = storedWord(matchId, c.me, {round, attempt})) {
+    if (*stored != guess) return Reply::error(409, "that attempt was saved with another word");
     auto r = roundRow(matchId, round, c.me);
     if (attempt == attemptsPerRound - 1 && r && r->awarded) return Reply::ok({{"i", *r->awarded}});
     return Reply::ok();
   }
   std::optional<RoundRow> r;
   if (Reply bad = turnCheck(*m, c.me, r); bad.status) return bad;
-  if (round != m->round || attempt != r->currentattempt) return Reply::error(409, "not the next attempt");
+  if (Reply bad = placeCheck(*m, *r, {round, attempt}); bad.status) return bad;
   auto words = matchWords(matchId, round);
   const std::string& word = words.at(static_cast<std::size_t>(r->huntedwordindex)).word;
   if (hunted != word) return Reply::error(400, "not the hunted word");
@@ -242,8 +276,17 @@ Reply GameStore::skipWord(Call& c, std::int64_t matchId) {
   auto m = matchRow(matchId);
   if (!m) return Reply::error(404, "no such match");
   if (!m->has(c.me)) return Reply::error(403, "not a player of this match");
+  bool malformed = false;
+  auto place = namedPlace(c.req, malformed);
+  if (malformed) return Reply::error(400, "roundid and attemptid must name an attempt");
+  // A resent skip finds itself stored at its place and answers as the first time.
+  if (place)
+    if (auto stored = storedWord(matchId, c.me, *place))
+      return stored->empty() ? Reply::noContent() : Reply::error(409, "that attempt was saved as a guess");
   std::optional<RoundRow> r;
   if (Reply bad = turnCheck(*m, c.me, r); bad.status) return bad;
+  if (place)
+    if (Reply bad = placeCheck(*m, *r, *place); bad.status) return bad;
   if (attemptsPerRound - r->currentattempt < 2) return Reply::error(409, "a skip needs two attempts left");
   auto words = matchWords(matchId, m->round);
   db_->run("INSERT INTO attempts(match, round, player, attemptid, huntedwordindex, pallix, word, specialaction,"
@@ -269,8 +312,21 @@ Reply GameStore::powerUp(Call& c, std::int64_t matchId, int type) {
     smash = c.req.param("letters");
     if (!isLetters(smash, 1, rules::smashedLettersPerUse)) return Reply::error(400, "letters must be 1 to 5 letters");
   }
+  bool malformed = false;
+  auto place = namedPlace(c.req, malformed);
+  if (malformed) return Reply::error(400, "roundid and attemptid must name an attempt");
+  // A resent use finds itself stored at its place (one attempt never has two alike: each use
+  // names other letters) and answers as the first time.
+  if (place && db_->one("SELECT 1 FROM powerups WHERE match=? AND round=? AND player=? AND typeid=? AND"
+                        " currentattempt=? AND hintletter=? AND smashletters=?",
+                        {matchId, place->round, c.me, type, place->attempt, hint, smash}))
+    return Reply::noContent();
   std::optional<RoundRow> r;
   if (Reply bad = turnCheck(*m, c.me, r); bad.status) return bad;
+  // A use moves nothing on in the turn: one the queue sent ahead of a save still waiting for
+  // its retry, or behind a save sent ahead of it, is taken at the attempt it names.
+  if (place && (place->round != m->round || place->attempt >= attemptsPerRound))
+    return Reply::error(409, "not an attempt of this turn");
   Json slots = Json::parse(r->slots);
   bool used = false;
   for (auto& s : slots)
@@ -282,7 +338,8 @@ Reply GameStore::powerUp(Call& c, std::int64_t matchId, int type) {
   db_->run("UPDATE rounds SET slots=? WHERE match=? AND round=? AND player=?", {slots.dump(), matchId, m->round, c.me});
   db_->run("INSERT INTO powerups(match, round, player, typeid, currentattempt, huntedwordindex, hintletter,"
            " smashletters, lastupdate) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {matchId, m->round, c.me, type, r->currentattempt, r->huntedwordindex, hint, smash, now()});
+           {matchId, m->round, c.me, type, place ? place->attempt : r->currentattempt, r->huntedwordindex, hint, smash,
+            now()});
   db_->run("UPDATE matches SET lastupdate=? WHERE id=?", {now(), matchId});
   return Reply::noContent();
 }

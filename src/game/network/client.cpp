@@ -313,27 +313,37 @@ void Client::getDictionary(const std::string& directory, const std::string& file
                    AnswerDecoder::maxDictionaryBytes);
 }
 
-void Client::skipWordUsed(const data::MatchPtr& match, Ok ok, Fail fail) {
+engine::Json Client::turnPlace(const data::MatchPtr& match, int attempt) {
+  if (!match) throw std::invalid_argument("Client: a turn report needs a match");
+  return {{"roundid", match->getCurrentRound() - 1}, {"attemptid", attempt - 1}};
+}
+
+void Client::skipWordUsed(const data::MatchPtr& match, int attempt, Ok ok, Fail fail) {
   send({"1722", "skipWordUsed", app_.constants().gameSilentRequestRetries, true, "POST", true,
-        "rest/game/skipword/" + idOf(match)},
+        "rest/game/skipword/" + idOf(match), toServerFormat(turnPlace(match, attempt))},
        std::move(ok), std::move(fail));
 }
 
-void Client::powerUpHintUsed(const data::MatchPtr& match, const std::string& letter, Ok ok, Fail fail) {
+void Client::powerUpHintUsed(const data::MatchPtr& match, int attempt, const std::string& letter, Ok ok, Fail fail) {
+  engine::Json form = turnPlace(match, attempt);
+  form["letter"] = letter;
   send({"1723", "powerUpHintUsed", app_.constants().gameSilentRequestRetries, true, "POST", true,
-        "rest/game/powerups/hint/" + idOf(match), toServerFormat({{"letter", letter}})},
+        "rest/game/powerups/hint/" + idOf(match), toServerFormat(form)},
        std::move(ok), std::move(fail));
 }
 
-void Client::powerUpSmashUsed(const data::MatchPtr& match, const std::string& letters, Ok ok, Fail fail) {
+void Client::powerUpSmashUsed(const data::MatchPtr& match, int attempt, const std::string& letters, Ok ok,
+                              Fail fail) {
+  engine::Json form = turnPlace(match, attempt);
+  form["letters"] = letters;
   send({"1724", "powerUpSmashUsed", app_.constants().gameSilentRequestRetries, true, "POST", true,
-        "rest/game/powerups/smash/" + idOf(match), toServerFormat({{"letters", letters}})},
+        "rest/game/powerups/smash/" + idOf(match), toServerFormat(form)},
        std::move(ok), std::move(fail));
 }
 
-void Client::powerUpClueUsed(const data::MatchPtr& match, const std::string&, Ok ok, Fail fail) {
+void Client::powerUpClueUsed(const data::MatchPtr& match, int attempt, const std::string&, Ok ok, Fail fail) {
   send({"1725", "powerUpClueUsed", app_.constants().gameSilentRequestRetries, true, "POST", true,
-        "rest/game/powerups/clue/" + idOf(match)},
+        "rest/game/powerups/clue/" + idOf(match), toServerFormat(turnPlace(match, attempt))},
        std::move(ok), std::move(fail));
 }
 
@@ -396,19 +406,20 @@ void Client::startRound(const data::MatchPtr& match, const data::PlayerPtr& play
                         Callback cb, FailCallback fail) {
   startRound(match, player, types, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
 }
-void Client::skipWordUsed(const data::MatchPtr& match, Callback cb, FailCallback fail) {
-  skipWordUsed(match, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
+void Client::skipWordUsed(const data::MatchPtr& match, int attempt, Callback cb, FailCallback fail) {
+  skipWordUsed(match, attempt, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
 }
-void Client::powerUpClueUsed(const data::MatchPtr& match, const std::string& clue, Callback cb, FailCallback fail) {
-  powerUpClueUsed(match, clue, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
-}
-void Client::powerUpHintUsed(const data::MatchPtr& match, const std::string& letter, Callback cb,
+void Client::powerUpClueUsed(const data::MatchPtr& match, int attempt, const std::string& clue, Callback cb,
                              FailCallback fail) {
-  powerUpHintUsed(match, letter, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
+  powerUpClueUsed(match, attempt, clue, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
 }
-void Client::powerUpSmashUsed(const data::MatchPtr& match, const std::string& letters, Callback cb,
+void Client::powerUpHintUsed(const data::MatchPtr& match, int attempt, const std::string& letter, Callback cb,
+                             FailCallback fail) {
+  powerUpHintUsed(match, attempt, letter, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
+}
+void Client::powerUpSmashUsed(const data::MatchPtr& match, int attempt, const std::string& letters, Callback cb,
                               FailCallback fail) {
-  powerUpSmashUsed(match, letters, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
+  powerUpSmashUsed(match, attempt, letters, ignoreAnswer(std::move(cb)), Fail(std::move(fail)));
 }
 
 }  // namespace game

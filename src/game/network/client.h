@@ -67,6 +67,9 @@ class Client : public ClientInterface {
   // "[a,b]" (its brackets and commas as they are). Anything but a map throws
   // std::invalid_argument("Client.toServerFormat cannot convert this type.").
   static std::string toServerFormat(const engine::Json& map);
+  // The form fields that place a skip or a power-up report in the turn (`roundid`,
+  // `attemptid`, zero-based as the save's).
+  static engine::Json turnPlace(const data::MatchPtr& match, int attempt);
   static std::string escape(const std::string& text);  // percent-encoding of one value
 
   // --- connection
@@ -108,10 +111,10 @@ class Client : public ClientInterface {
   // `transportFailed` is a notice for the end the failure callback never hears.
   void getDictionary(const std::string& directory, const std::string& fileName, Ok ok, Fail fail = {},
                      std::function<void()> transportFailed = {});
-  void skipWordUsed(const data::MatchPtr& match, Ok ok, Fail fail);
-  void powerUpHintUsed(const data::MatchPtr& match, const std::string& letter, Ok ok, Fail fail);
-  void powerUpSmashUsed(const data::MatchPtr& match, const std::string& letters, Ok ok, Fail fail);
-  void powerUpClueUsed(const data::MatchPtr& match, const std::string& clue, Ok ok, Fail fail);
+  void skipWordUsed(const data::MatchPtr& match, int attempt, Ok ok, Fail fail);
+  void powerUpHintUsed(const data::MatchPtr& match, int attempt, const std::string& letter, Ok ok, Fail fail);
+  void powerUpSmashUsed(const data::MatchPtr& match, int attempt, const std::string& letters, Ok ok, Fail fail);
+  void powerUpClueUsed(const data::MatchPtr& match, int attempt, const std::string& clue, Ok ok, Fail fail);
   void getPowerUpsHistory(const data::MatchPtr& match, int round, Ok ok, Fail fail = {});
   void getDiscoveryInfo(Ok ok, Fail fail = {});
   void verifyMTX(const Receipt& receipt, Ok ok, Fail fail = {});
@@ -124,12 +127,12 @@ class Client : public ClientInterface {
   // --- the turn's calls (ClientInterface)
   void startRound(const data::MatchPtr& match, const data::PlayerPtr& player, const std::vector<int>& types,
                   Callback cb, FailCallback fail = {}) override;
-  void skipWordUsed(const data::MatchPtr& match, Callback cb, FailCallback fail = {}) override;
-  void powerUpClueUsed(const data::MatchPtr& match, const std::string& clue, Callback cb,
+  void skipWordUsed(const data::MatchPtr& match, int attempt, Callback cb, FailCallback fail = {}) override;
+  void powerUpClueUsed(const data::MatchPtr& match, int attempt, const std::string& clue, Callback cb,
                        FailCallback fail = {}) override;
-  void powerUpHintUsed(const data::MatchPtr& match, const std::string& letter, Callback cb,
+  void powerUpHintUsed(const data::MatchPtr& match, int attempt, const std::string& letter, Callback cb,
                        FailCallback fail = {}) override;
-  void powerUpSmashUsed(const data::MatchPtr& match, const std::string& letters, Callback cb,
+  void powerUpSmashUsed(const data::MatchPtr& match, int attempt, const std::string& letters, Callback cb,
                         FailCallback fail = {}) override;
 
   // The headers of one send: built afresh each time, the secrets only on REST calls.

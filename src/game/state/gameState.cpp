@@ -131,8 +131,37 @@ void GameState::onPowerUpsSelected(const std::vector<int>& types) {
   if (!_match || !_player1 || _exitCalled) return;
   networkRequestStart();
   _newGameFlag = round() == 1;
-  _services.client.startRound(_match, _player1, types, whileVisiting(this, [](GameState& s) {
-    s._services.requests.getMatchRounds(s._match, s.onAnswer([](GameState& t) { t.isCurrentRoundCreated(); }));
+  std::weak_ptr<TurnState> weak = weak_from_this();
+  auto failed = _services.failed;
+  const auto visit = _visit;
+  _services.client.startRound(
+      _match, _player1, types,
+      whileVisiting(this,
+                    [](GameState& s) {
+                      s._services.requests.getMatchRounds(
+                          s._match, s.onAnswer([](GameState& t) { t.isCurrentRoundCreated(); }));
+                    }),
+      [weak, failed, visit](const ServerAnswer& a) {
+        auto s = std::static_pointer_cast<GameState>(weak.lock());
+        if (s && s->_visit == visit && !s->_exitCalled)
+          s->onStartRoundRefused(a);
+        else if (failed)
+          failed(a);
+      });
+}
+
+void GameState::onStartRoundRefused(const ServerAnswer& answer) {
+  if (answer.status != 409) {
+    if (_services.failed) _services.failed(answer);
+    return;
+  }
+  // A start sent again after its answer was lost finds the turn started: when the rounds say
+  // this player's round stands, the turn goes on from there.
+  _services.requests.getMatchRounds(_match, onAnswer([answer](GameState& s) {
+    if (s._match->isRoundCreated(*s._player1, s.round()))
+      s.isCurrentRoundCreated();
+    else if (s._services.failed)
+      s._services.failed(answer);
   }));
 }
 
@@ -171,16 +200,18 @@ void GameState::reportInvalidWord(const std::string& word) { _services.tapi.onIn
 
 void GameState::reportWordFound(const std::string& hunted, int guesses) { _services.tapi.onWordFound(hunted, guesses); }
 
+int GameState::attemptInPlay() const { return data::maxAttempts - _attLeft + 1; }
+
 void GameState::reportClueUsed(const std::string& clue) {
-  _services.client.powerUpClueUsed(_match, clue, logged("powerUpClueUsed"));
+  _services.client.powerUpClueUsed(_match, attemptInPlay(), clue, logged("powerUpClueUsed"));
 }
 
 void GameState::reportHintUsed(char letter) {
-  _services.client.powerUpHintUsed(_match, std::string(1, letter), logged("powerUpHintUsed"));
+  _services.client.powerUpHintUsed(_match, attemptInPlay(), std::string(1, letter), logged("powerUpHintUsed"));
 }
 
 void GameState::reportSmashUsed(const std::string& letters) {
-  _services.client.powerUpSmashUsed(_match, letters, logged("powerUpSmashUsed"));
+  _services.client.powerUpSmashUsed(_match, attemptInPlay(), letters, logged("powerUpSmashUsed"));
 }
 
 void GameState::reportPowerUpCounted(const PowerUpSlot& slot) {
@@ -214,7 +245,7 @@ void GameState::confirm() {
 
 void GameState::saveAtt(const std::string& guess) {
   _lastSaveAttemptCompleted = false;
-  const int attempt = data::maxAttempts - _attLeft + 1;
+  const int attempt = attemptInPlay();
   _lastSaveSent = attempt;
   _services.requests.saveAttempt(_match, _player1, attempt, _hunted, guess,
                                  onAnswer([attempt](GameState& s) {
@@ -245,7 +276,8 @@ bool GameState::onSkipTap() {
   const int used = data::maxAttempts - _attLeft;
   nextWord();
   if (used == 7) _services.tapi.onFunnelProgression(14);
-  _services.client.skipWordUsed(_match, logged("skipWordUsed"));
+  // The skip takes the attempt it used up.
+  _services.client.skipWordUsed(_match, used, logged("skipWordUsed"));
   return true;
 }
 

@@ -28,6 +28,8 @@ struct LiveTurnServices {
   std::function<void(const std::string& scene)> gotoScene;
   // A string-table text by key.
   std::function<std::string(const std::string& key)> text;
+  // A failed request the turn does not handle itself: the error manager's popup and logout.
+  std::function<void(const ServerAnswer& answer)> failed;
 };
 
 // The live turn: asks the server whether it is the player's turn, starts the round with the
@@ -76,6 +78,9 @@ class GameState : public TurnState {
   void checkEndGame();
   void endTurn();
   void isCurrentRoundCreated();
+  void onStartRoundRefused(const ServerAnswer& answer);
+  // The attempt (1-based) being played.
+  int attemptInPlay() const;
   void invalidRound();
   // A record of the server that is not valid: logged, then the invalid round.
   void invalidData(const data::InvalidServerData& e);

@@ -9,6 +9,7 @@
 #include "data/matchDataModule.h"
 #include "lang/hal.h"
 #include "network/activityIndicatorManager.h"
+#include "network/networkErrorManager.h"
 #include "startup/constants.h"
 #include "startup/utils.h"
 #include "storyboard/sceneOptions.h"
@@ -55,6 +56,7 @@ std::shared_ptr<GameState> GameStateModule::createGameState(GameStateListener& l
         app->utils().gotoScene(scene, now);
       },
       [app](const std::string& key) { return app->hal().text(key); },
+      [app](const ServerAnswer& answer) { app->networkErrorManager().onHighLevelError(answer); },
   };
   return GameState::create(listener, std::move(env), std::move(services));
 }

@@ -110,13 +110,15 @@ TEST(Protocol, EveryRequestAsTheServerSeesIt) {
        [&](Connected& x) {
          c.getDictionary(x.h.app().rt().files().dir(engine::BaseDir::temporary), "dict", ignore(), ignore());
        }},
-      {"1722", "POST", "/rest/game/skipword/42", true, {}, [&](Connected& x) { c.skipWordUsed(x.match, ignore(), ignore()); }},
-      {"1723", "POST", "/rest/game/powerups/hint/42", true, {{"letter", "E"}},
-       [&](Connected& x) { c.powerUpHintUsed(x.match, "E", ignore(), ignore()); }},
-      {"1724", "POST", "/rest/game/powerups/smash/42", true, {{"letters", "QXZ"}},
-       [&](Connected& x) { c.powerUpSmashUsed(x.match, "QXZ", ignore(), ignore()); }},
-      {"1725", "POST", "/rest/game/powerups/clue/42", true, {},
-       [&](Connected& x) { c.powerUpClueUsed(x.match, "a secret clue", ignore(), ignore()); }},
+      // Skips and power-ups name their place in the turn, zero-based as the save's.
+      {"1722", "POST", "/rest/game/skipword/42", true, {{"roundid", "1"}, {"attemptid", "2"}},
+       [&](Connected& x) { c.skipWordUsed(x.match, 3, ignore(), ignore()); }},
+      {"1723", "POST", "/rest/game/powerups/hint/42", true, {{"letter", "E"}, {"roundid", "1"}, {"attemptid", "3"}},
+       [&](Connected& x) { c.powerUpHintUsed(x.match, 4, "E", ignore(), ignore()); }},
+      {"1724", "POST", "/rest/game/powerups/smash/42", true, {{"letters", "QXZ"}, {"roundid", "1"}, {"attemptid", "0"}},
+       [&](Connected& x) { c.powerUpSmashUsed(x.match, 1, "QXZ", ignore(), ignore()); }},
+      {"1725", "POST", "/rest/game/powerups/clue/42", true, {{"roundid", "1"}, {"attemptid", "14"}},
+       [&](Connected& x) { c.powerUpClueUsed(x.match, 15, "a secret clue", ignore(), ignore()); }},
       {"1726", "GET", "/rest/game/powerups/history/42/1", true, {},
        [&](Connected& x) { c.getPowerUpsHistory(x.match, 2, ignore(), ignore()); }},
       {"1727", "GET", "/content/discovery/discovery-ios-free.json", false, {},
@@ -150,7 +152,9 @@ TEST(Protocol, EveryRequestAsTheServerSeesIt) {
     EXPECT_FALSE(r.hasHeader("Content-Type") && r.header("Content-Type") == "application/json") << op.name;
   }
   EXPECT_EQ(t.h.server().requestsTo("/rest/mtx/apple").back().body, "receipt=%0a%1b%2c%3d");
-  EXPECT_EQ(t.h.server().requestsTo("/rest/game/powerups/clue/42").back().body, "");
+  // The clue's text is not sent: its body is its place alone.
+  auto clueBody = t.h.server().requestsTo("/rest/game/powerups/clue/42").back().body;
+  EXPECT_TRUE(clueBody == "roundid=1&attemptid=14" || clueBody == "attemptid=14&roundid=1") << clueBody;
   EXPECT_EQ(t.h.scene(), "");  // nothing ended in an error path
 }
 

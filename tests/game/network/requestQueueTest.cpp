@@ -171,8 +171,8 @@ TEST(RequestQueue, SequentialRequestsGoOutOneAtATime) {
   auto match = std::make_shared<game::data::MatchData>();
   match->id = game::data::Id("7");
   int done = 0;
-  app.client().skipWordUsed(match, [&] { ++done; });
-  app.client().powerUpClueUsed(match, "clue", [&] { ++done; });
+  app.client().skipWordUsed(match, 1, [&] { ++done; });
+  app.client().powerUpClueUsed(match, 1, "clue", [&] { ++done; });
   auto& rm = app.requestManager();
   ASSERT_TRUE(h.pump([&] { return done == 1; }));
   EXPECT_EQ(h.hits("/rest/game/powerups/clue/7"), 0u);
@@ -194,10 +194,10 @@ TEST(RequestQueue, ASequentialRequestGoesOutWhileTheOtherWaitsForItsRetry) {
   auto match = std::make_shared<game::data::MatchData>();
   match->id = game::data::Id("7");
   auto& rm = h.app().requestManager();
-  h.app().client().skipWordUsed(match, [] {});
+  h.app().client().skipWordUsed(match, 1, [] {});
   ASSERT_TRUE(h.pump([&] { return rm.pending(1)->retryScheduled; }));
   int hint = 0;
-  h.app().client().powerUpHintUsed(match, "A", [&] { ++hint; });
+  h.app().client().powerUpHintUsed(match, 1, "A", [&] { ++hint; });
   ASSERT_TRUE(h.pump([&] { return hint == 1; }));
 }
 
@@ -211,8 +211,8 @@ TEST(RequestQueue, APostponedRequestsTimeoutAbortsIt) {
   match->id = game::data::Id("7");
   auto& rm = h.app().requestManager();
   int failures = 0;
-  h.app().client().skipWordUsed(match, [] {});
-  h.app().client().powerUpClueUsed(match, "", [] {}, [&](const ServerAnswer&) { ++failures; });
+  h.app().client().skipWordUsed(match, 1, [] {});
+  h.app().client().powerUpClueUsed(match, 1, "", [] {}, [&](const ServerAnswer&) { ++failures; });
   ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 1; }));
   h.frames(kRetryFrames);
   ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 0; }));
@@ -258,9 +258,9 @@ TEST(RequestQueue, TheBusyIndicatorCountsBlockingRequests) {
   auto match = std::make_shared<game::data::MatchData>();
   match->id = game::data::Id("7");
   int done = 0;
-  h.app().client().skipWordUsed(match, [&] { ++done; });
+  h.app().client().skipWordUsed(match, 1, [&] { ++done; });
   EXPECT_FALSE(busy.isVisible(ActivityCategory::network));
-  h.app().client().powerUpHintUsed(match, "B", [&] { ++done; });
+  h.app().client().powerUpHintUsed(match, 1, "B", [&] { ++done; });
   EXPECT_TRUE(busy.isVisible(ActivityCategory::network));
   EXPECT_TRUE(rm.indicatorFlag());
   ASSERT_TRUE(h.pump([&] { return done == 1; }));
@@ -271,8 +271,8 @@ TEST(RequestQueue, TheBusyIndicatorCountsBlockingRequests) {
 
   // Made while "network" shows for someone else: the queue's flag stays off.
   busy.show(ActivityCategory::network);
-  h.app().client().skipWordUsed(match, [&] { ++done; });
-  h.app().client().skipWordUsed(match, [&] { ++done; });
+  h.app().client().skipWordUsed(match, 1, [&] { ++done; });
+  h.app().client().skipWordUsed(match, 1, [&] { ++done; });
   EXPECT_FALSE(rm.indicatorFlag());
   EXPECT_EQ(busy.count(ActivityCategory::network), 1);
 }
@@ -361,8 +361,8 @@ TEST(RequestQueue, RetriesGoOnAfterAnAbort) {
   match->id = game::data::Id("7");
   auto& rm = h.app().requestManager();
   int skipFailed = 0, hintDone = 0;
-  h.app().client().skipWordUsed(match, [] {}, [&](const ServerAnswer&) { ++skipFailed; });
-  h.app().client().powerUpHintUsed(match, "A", [&] { ++hintDone; });  // held back
+  h.app().client().skipWordUsed(match, 1, [] {}, [&](const ServerAnswer&) { ++skipFailed; });
+  h.app().client().powerUpHintUsed(match, 1, "A", [&] { ++hintDone; });  // held back
   ASSERT_TRUE(h.pump([&] { return rm.pending(1)->retryScheduled; }));
   h.frames(kRetryFrames);
   ASSERT_TRUE(h.pump([&] { return skipFailed == 1; }));  // aborted after its retry
@@ -380,8 +380,8 @@ TEST(RequestQueue, LogoutLeavesNoStaleHide) {
   match->id = game::data::Id("7");
   auto& busy = h.app().activityIndicatorManager();
   auto& rm = h.app().requestManager();
-  h.app().client().skipWordUsed(match, [] {});
-  h.app().client().skipWordUsed(match, [] {});
+  h.app().client().skipWordUsed(match, 1, [] {});
+  h.app().client().skipWordUsed(match, 1, [] {});
   EXPECT_TRUE(rm.indicatorFlag());
   rm.logout();
   EXPECT_FALSE(rm.indicatorFlag());

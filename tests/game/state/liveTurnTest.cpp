@@ -79,6 +79,7 @@ TEST_F(Steps, SkipBeforeTheFirstGuessShowsTheWordAndStartsTheNext) {
   EXPECT_TRUE(state->onSkipTap());
   EXPECT_EQ(tapi.events.back(), "onWordSkipped CRANE");
   EXPECT_EQ(server.calls(), Lines{"skipWordUsed"});
+  EXPECT_EQ(server.reportedAttempts, std::vector<int>{1}) << "the skip takes the first attempt";
   const auto& rec = *screen.lastRecord;
   EXPECT_TRUE(rec.isWordSkipped);
   EXPECT_FALSE(rec.isWordMiss);

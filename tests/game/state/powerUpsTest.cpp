@@ -97,6 +97,7 @@ TEST_F(PowerUps, SmashNeverTakesALetterAlreadyMarkedAbsent) {
     const std::string letters = reports[0].substr(std::string("powerUpSmashUsed ").size());
     EXPECT_EQ(letters.size(), 5u);
     EXPECT_EQ(letters.find_first_of("LOTHCRANE"), std::string::npos) << letters;
+    EXPECT_EQ(server.reportedAttempts.back(), 2) << "used while the second attempt is played";
   }
 }
 

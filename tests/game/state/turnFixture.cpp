@@ -100,6 +100,7 @@ game::LiveTurnServices LiveTurn::services() {
       [this](const MatchData&) { ++nudgesReset; },
       [this](const std::string& scene) { scenes.push_back(scene); },
       [](const std::string& key) { return "text:" + key; },
+      [this](const game::ServerAnswer& a) { failedStatuses.push_back(a.status); },
   };
 }
 

@@ -42,6 +42,7 @@ class LiveTurn : public ::testing::Test {
   std::vector<std::string> scenes;
   std::vector<std::string> logLines;
   int nudgesReset = 0;
+  std::vector<int> failedStatuses;  // the failures handed to the error manager
   std::mt19937 rng{7};
   std::set<std::string> dictionary = {"CRANE", "CRATE", "CLOTH", "CHAIR", "CHOSE", "CAUSE", "CURVE", "CRIME",
                                       "LEVEL", "LEMON", "LATER", "ROBOT", "TOTEM", "APPLE", "PAPER"};

@@ -69,6 +69,51 @@ INSTANTIATE_TEST_SUITE_P(Rounds, RoundStart,
                                            StartCase{3, "onGameCont Random 2"}),
                          [](const auto& info) { return "round" + std::to_string(info.param.round); });
 
+// A start sent again after its first answer was lost is refused (409) by a server that has
+// started the turn: the turn goes on when the rounds hold it, else the error manager decides.
+struct RefusedStart {
+  const char* what;
+  int status;
+  bool roundStands;
+  Lines calls;
+  std::vector<int> failed;
+};
+
+class StartRefused : public LiveTurn, public ::testing::WithParamInterface<RefusedStart> {};
+
+TEST_P(StartRefused, GoesOnOnlyWhenTheRoundStands) {
+  const RefusedStart& k = GetParam();
+  newMatch();
+  bool refused = false;
+  server.onAnswer("getMatchRounds", [&] {
+    if (refused && k.roundStands) addRound(0, 0, 1, {{1, 1}});
+  });
+  make();
+  state->init(match, me);
+  state->enter();
+  server.answerAll();
+  state->onPowerUpsSelected({1});
+  refused = true;
+  ASSERT_TRUE(server.refuse("startRound", game::ServerAnswer{false, "", k.status, ""}));
+  server.answerAll();
+  EXPECT_EQ(server.calls(), k.calls);
+  EXPECT_EQ(failedStatuses, k.failed);
+  EXPECT_EQ(screen.only("onPowerUpChosen").size(), k.roundStands && k.status == 409 ? 1u : 0u);
+  EXPECT_EQ(busy, k.roundStands && k.status == 409 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StartRefused,
+    ::testing::Values(
+        RefusedStart{"startedAlready", 409, true,
+                     Lines{"getGameAsActive", "getMatchRounds", "startRound 1", "getMatchRounds",
+                           "getPowerUpsHistory 1", "getAttempts"},
+                     {}},
+        RefusedStart{"notStarted", 409, false,
+                     Lines{"getGameAsActive", "getMatchRounds", "startRound 1", "getMatchRounds"}, {409}},
+        RefusedStart{"otherFailure", 402, true, Lines{"getGameAsActive", "getMatchRounds", "startRound 1"}, {402}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(Machine, InvalidRoundAlertsAndGoesToTheLobby) {
   newMatch();
   addRound()->_yellowLetters.reset();  // a round without its yellow letters is not valid
@@ -272,6 +317,7 @@ TEST_F(Machine, AfterTwoSkipsTheFirstGuessIsAttemptThree) {
   settle();
   guess("LEMON");  // hunting ROBOT, word 3
   EXPECT_EQ(server.callsOf("saveAttempt"), Lines{"saveAttempt 3 ROBOT LEMON"});
+  EXPECT_EQ(server.reportedAttempts, (std::vector<int>{1, 2})) << "each skip names the attempt it takes";
 }
 
 // Two saves out at once: the answer to the earlier one must not close the round.

@@ -133,10 +133,13 @@ TEST_F(GameServerTest, TheRulesOfMatchesAndRoundsAreEnforced) {
   EXPECT_EQ(send("POST", "rest/game/skipword/" + gs, {}, &a).status, 409);
 
   // Tokens: 20 less 5 for the hint and 5 for a clue; then two picks (5 + 10) are too dear.
-  auto create = [&] {
-    return send("POST", "rest/game/create", {{"fqvid", std::to_string(c.id)}}, &a).json().value("gameid", std::int64_t{0});
+  // (With two friends: a second create with the same one before anyone played is taken for
+  // a resend of the first.)
+  auto create = [&](const Player& with) {
+    return send("POST", "rest/game/create", {{"fqvid", std::to_string(with.id)}}, &a).json().value("gameid", std::int64_t{0});
   };
-  std::int64_t g2 = create(), g3 = create();
+  std::int64_t g2 = create(c), g3 = create(b);
+  ASSERT_NE(g3, g);
   EXPECT_EQ(send("POST", path("rest/game/startturn/", g2, a.id), {{"powerup", "[0]"}}, &a).status, 204);
   EXPECT_EQ(send("POST", path("rest/game/startturn/", g3, a.id), {{"powerup", "[0,2]"}}, &a).status, 402);
   EXPECT_EQ(send("POST", path("rest/game/startturn/", g3, a.id), {{"powerup", "[0,1,2]"}}, &a).status, 400);

@@ -46,11 +46,11 @@ TEST(ThroughTheClient, AGuestPlaysARandomMatchWithTheBotToTheEnd) {
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
       const std::string& hunted = words.at(word);
       if (round == 1 && attempt == 2) {
-        ASSERT_TRUE(live.call([&] { live.client().powerUpClueUsed(m, "", live.step(), live.failed()); }));
-        ASSERT_TRUE(live.call([&] { live.client().powerUpHintUsed(m, hunted.substr(2, 1), live.step(), live.failed()); }));
+        ASSERT_TRUE(live.call([&] { live.client().powerUpClueUsed(m, attempt, "", live.step(), live.failed()); }));
+        ASSERT_TRUE(live.call([&] { live.client().powerUpHintUsed(m, attempt, hunted.substr(2, 1), live.step(), live.failed()); }));
       }
       if (attempt == 3) {
-        ASSERT_TRUE(live.call([&] { live.client().skipWordUsed(m, live.step(), live.failed()); }));
+        ASSERT_TRUE(live.call([&] { live.client().skipWordUsed(m, attempt, live.step(), live.failed()); }));
         ++word;
         continue;
       }

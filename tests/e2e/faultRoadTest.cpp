@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "devserver/routes/store.h"
 #include "devserver/server.h"
 #include "storyboard/storyboard.h"
 #include "support/liveClient.h"
@@ -219,6 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT COUNT(*) FROM matches WHERE p1=?"},
         OffRoad{"1734", [](Live& l, std::int64_t, auto& m) { l.client().sendNudge(m, l.answered()); },
                 "SELECT COUNT(*) FROM nudges WHERE player=?", true},
+        OffRoad{"1728",
+                [](Live& l, std::int64_t, auto&) {
+                  auto p = devserver::signPurchase(devserver::storeKeyOf(l.server().options().http.stateDir),
+                                                   "com.tindral.tokens.small", "lost-1", 1700000000000);
+                  l.client().verifyMTX({p.signedData, p.signature, ""}, l.answered(), l.failed());
+                },
+                "SELECT COUNT(*) FROM purchases WHERE player=?", false, 0},
         OffRoad{"1730",
                 [](Live& l, std::int64_t, auto&) { l.client().updatePushData("dev-1", "sell-2", l.answered(), l.failed()); },
                 "SELECT COUNT(*) FROM players WHERE id=? AND velkauid='dev-1'", false, 0}),

@@ -311,10 +311,9 @@ Reply GameStore::creditPurchase(Call& c, const std::string& transaction, const s
   if (!p) return Reply::error(402, "unknown product");
   auto done = db_->one("SELECT player FROM purchases WHERE txid=?", {transaction});
   if (done) {
-    // A consumable is used up by its first verification: a replay credits nothing and is
-    // refused. A non-consumable comes back with every restore and answers as before, but only
-    // for the player who bought it.
-    if (done->integer(0) != c.me || p->consumable) return Reply::error(402, "receipt already used");
+    // A receipt credits once. Its own player sending it again (a resend after a lost answer,
+    // a restore) is answered as the first time and credited nothing; anyone else is refused.
+    if (done->integer(0) != c.me) return Reply::error(402, "receipt already used");
     return Reply::ok(playerJson(c.me));
   }
   db_->run("INSERT INTO purchases(txid, player, product, at) VALUES(?, ?, ?, ?)", {transaction, c.me, product, now()});

@@ -163,7 +163,7 @@ TEST_P(StoreFlavours, APurchaseCountsOnlyWhenTheDoubleVerifiesIt) {
   EXPECT_FALSE(f.network());
 }
 
-TEST_P(StoreFlavours, AReplayedConsumableReceiptIsRefused) {
+TEST_P(StoreFlavours, AConsumableReceiptHandedOverTwiceIsCreditedOnce) {
   bool android = GetParam();
   Fixture f({android});
   f.load();
@@ -202,7 +202,7 @@ TEST_P(StoreFlavours, AReplayedConsumableReceiptIsRefused) {
       return f.results.size() > before;
     });
     ASSERT_EQ(f.results.size(), before + 1);
-    EXPECT_EQ(f.results.back().success, round == 0) << round;
+    EXPECT_TRUE(f.results.back().success) << "answered as the first time: " << round;
   }
   EXPECT_EQ(f.player()->kavoData.tokens.value_or(-1), tokens + 85) << "credited once";
 }

@@ -155,7 +155,9 @@ TEST_F(GameServerTest, AReceiptIsCreditedOnceAndOnlyToItsPlayer) {
   Answer first = send("POST", "rest/mtx/android", form, &a);
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(first.json().value("tokens", 0), 53);
-  EXPECT_EQ(send("POST", "rest/mtx/android", form, &a).status, 402) << "a consumable replayed";
+  Answer again = send("POST", "rest/mtx/android", form, &a);
+  ASSERT_EQ(again.status, 200) << "a resend is answered as the first";
+  EXPECT_EQ(again.json().value("tokens", 0), 53);
   EXPECT_EQ(send("GET", "rest/game/profile", {}, &a).json().value("tokens", 0), 53) << "sent twice, credited once";
   EXPECT_EQ(send("POST", "rest/mtx/android", form, &b).status, 402);
   auto forged = devserver::signPurchase("another key", "com.tindral.tokens.large", "order-2", 1700000000000);

@@ -8,12 +8,14 @@
 // double's state get the lost answer too: each is applied once and answered as success.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "devserver/routes/store.h"
+#include "engine/json.h"
 #include "devserver/server.h"
 #include "storyboard/storyboard.h"
 #include "support/liveClient.h"
@@ -224,7 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Live& l, std::int64_t, auto&) {
                   auto p = devserver::signPurchase(devserver::storeKeyOf(l.server().options().http.stateDir),
                                                    "com.tindral.tokens.small", "lost-1", 1700000000000);
-                  l.client().verifyMTX({p.signedData, p.signature, ""}, l.answered(), l.failed());
+                  // Both flavours' forms: the iOS one is the signed purchase as hexadecimal text.
+                  std::string hex = "<";
+                  for (unsigned char ch : engine::Json{{"signeddata", p.signedData}, {"signature", p.signature}}.dump()) {
+                    char b[3];
+                    std::snprintf(b, sizeof b, "%02x", ch);
+                    hex += b;
+                  }
+                  l.client().verifyMTX({p.signedData, p.signature, hex + ">"}, l.answered(), l.failed());
                 },
                 "SELECT COUNT(*) FROM purchases WHERE player=?", false, 0},
         OffRoad{"1730",

@@ -166,6 +166,10 @@ void tutorialCard(cairo_t* cr, Box b, bool pressed) { skipButton(cr, b, pressed)
 
 }  // namespace
 
+static Painter narrowed(Painter base) {
+  return [base](cairo_t* cr, Box b, bool pressed) { base(cr, {b.x + 12, b.y, b.w - 24, b.h}, pressed); };
+}
+
 void addButtons(Registry& r) {
   // The green of the buttons with white labels: a shade deeper than the palette's, on which
   // white reads at 3:1 (on the palette's green it did not).
@@ -184,8 +188,10 @@ void addButtons(Registry& r) {
   r["buttonHidden"] = wide(darker(pal::lightBrown, 0.3));
   r["buttonNext"] = wide(kLabelGreen);
   r["buttonPlayRandom"] = wide(kLabelOrange);
-  r["buttonYes"] = wide(kLabelGreen);
-  r["buttonNo"] = wide(pal::red);
+  // The prompts' Yes and No buttons fill their frames to the popup's rim: drawn narrower
+  // inside them, they keep a clear margin from it and from each other.
+  r["buttonYes"] = narrowed(wide(kLabelGreen));
+  r["buttonNo"] = narrowed(wide(pal::red));
   r["buttonShare"] = wideWithGlyph(pal::social, glyph::share, pal::white);
   r["buttonPlay"] = wideWithGlyph(kLabelGreen, glyph::play, pal::white);
   // The summary's round buttons carry brown labels: a light face.

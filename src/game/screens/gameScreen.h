@@ -127,6 +127,7 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   const std::shared_ptr<VaneKeyboardModule>& keyboard() const { return _keyboard; }
   const std::shared_ptr<PowerUpsModule>& powerUps() const { return _powerUp; }
   const std::shared_ptr<PauseModule>& pauseMenu() const { return _pause; }
+  const std::shared_ptr<engine::sprite::SpriteButton>& acceptKey() const { return acceptKey_; }
   std::int64_t headerScore() const { return _score; }
   int headerAttemptsLeft() const { return _attLeft; }
   const std::string& backKeyExitScene() const { return _backKeyExitScene; }

@@ -48,7 +48,6 @@ void LoginScreen::placeTexts() {
                                                                                            : "Login_Anon_Label"),
                          f.hvnFontHeavy, 12, f.green, true);
     fitTextWidth(*t, _layout->getBounds(slot, true).w);
-    addReadingRim(*t, kGreenRim, 1);  // green alone barely shows on the cream panel
   }
 
   // The social label group: the button's text and the icon, taken out of the layout at the

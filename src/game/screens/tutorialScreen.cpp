@@ -130,13 +130,13 @@ void TutorialScreen::layoutPanel1(LayoutModule& layout) {
   };
   for (const auto& s : slots) {
     auto t = addSlotText(layout, s.name, s.text, s.font, s.size, s.color, s.centred);
-    // Green letters on the cream panel and the white tile, and white ones on the green tiles,
-    // barely show without a rim (the board rims its letters too).
-    if (t && &s.color == &f.green) addReadingRim(*t, kGreenRim, s.size >= 20 ? 1.5 : 1);
+    // Large green letters (on the cream panel and the white tile) take a wider rim than the
+    // one every green text gets, and white ones on the green tiles a dark one, as on the board.
+    if (t && &s.color == &f.green && s.size >= 20) addReadingRim(*t, kGreenRim, 1.2);
     if (t && &s.color == &f.white) addReadingRim(*t, kDarkRim, 1.2);
     // The captions stand on the game's green background: the red and green ones need a rim.
-    if (t && &s.color == &deepGreen) addReadingRim(*t, kGreenRim, 1);
-    if (t && &s.color == &f.red && !s.centred) addReadingRim(*t, kDarkRim, 1);
+    if (t && &s.color == &deepGreen) addReadingRim(*t, kGreenRim, 0.6);
+    if (t && &s.color == &f.red && !s.centred) addReadingRim(*t, kDarkRim, 0.6);
   }
 }
 
@@ -169,10 +169,8 @@ void TutorialScreen::layoutPanel2(LayoutModule& layout) {
   // The titles lie on the light header strips, where green letters would vanish: they are
   // brown there, as every header's title is; the closing lines under the windows stay green.
   for (std::size_t i = 0; i < std::size(green); ++i)
-    if (auto t = addSlotText(layout, green[i].name, green[i].text, green[i].font, green[i].size,
-                             i % 2 == 0 ? f.brown : f.green, true);
-        t && i % 2 == 1)
-      addReadingRim(*t, kGreenRim, 1);  // green alone barely shows on the cream panel
+    addSlotText(layout, green[i].name, green[i].text, green[i].font, green[i].size, i % 2 == 0 ? f.brown : f.green,
+                true);
 }
 
 void TutorialScreen::willEnter(std::optional<int> page, Command exitSceneCmd) {

@@ -29,6 +29,8 @@ using G = lobby::Geometry;
 
 // Smallest share of its own size a text in a slot is set at before it is cut with "...".
 constexpr double kMinFitShare = 0.7;
+// A section title's distance from the screen's edge.
+constexpr double kHeaderTitleX = 18;
 
 std::shared_ptr<engine::Text> placed(engine::Group& parent, const std::string& text, const std::string& font,
                                      double size, const ColorList& color, RP rp, double x, double y,
@@ -237,8 +239,10 @@ void MainMenuScroller::drawHeader(engine::TableRenderEvent& e, lobby::Section se
   static const char* keys[] = {"MainMenu_NewGame_Label", "MainMenu_YourTurn_Category", "MainMenu_TheirTurn_Category",
                                "MainMenu_GameOver_Category"};
   const bool rightAligned = section == S::theirTurn;
+  // The title sits on the band's face, clear of the panel's side border (8 to 12 units in).
   placed(*e.view, a.hal().text(keys[static_cast<int>(section)]), f.universFont, 14, f.brown,
-         rightAligned ? RP::CenterRight : RP::CenterLeft, rightAligned ? right - 10 : 10, 0.35 * e.height);
+         rightAligned ? RP::CenterRight : RP::CenterLeft, rightAligned ? right - kHeaderTitleX : kHeaderTitleX,
+         0.35 * e.height);
   e.view->toBack();
 }
 

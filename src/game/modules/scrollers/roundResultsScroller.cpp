@@ -194,7 +194,7 @@ void RoundResultsScroller::drawRow(engine::Group& view, const RoundWordResult& r
     const bool found = s.found.value_or(false);
     std::string status = found ? a.hal().format("RoundResults_NumberGuesses", s.guesses.value_or(0)).value_or("")
                                : a.hal().text("RoundResults_NotFound");
-    addReadingRim(*placed(view, status, f.hvnFontHeavy, 8, f.brown, top, x, box.y + 0.25 * box.h), kDarkRim, 0.8);
+    addReadingRim(*placed(view, status, f.hvnFontHeavy, 8, f.brown, top, x, box.y + 0.25 * box.h), kDarkRim, 0.5);
     hide(b, found ? "inst_iconResultX" + n : "inst_iconResultCheck" + n);
   }
 

@@ -83,7 +83,7 @@ void fitTitle(engine::Text& t, double width, double y) {
   t.setReferencePoint(RP::CenterLeft);
   t.x = kTextLeft;
   // Two lines sit higher, so that the lower one stays clear of the description.
-  t.y = t.lines().size() > 1 ? y - 0.1 * t.height() : y;
+  t.y = t.lines().size() > 1 ? y - 0.2 * t.height() : y;
   if (t.lines().size() > 2) {
     t.setBox(0, 0);
     cutToWidth(t, width);

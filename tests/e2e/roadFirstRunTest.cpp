@@ -4,6 +4,8 @@
 // straight to the lobby.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "lang/hal.h"
@@ -98,7 +100,9 @@ TEST(Road, AFirstRunGoesFromTheTutorialToARematch) {
     p.runFor(500);
     p.shot("game");
     ASSERT_TRUE(screen->powerUpIcon(1));
-    const std::string clue = p.app().matchData().activeMatch()->getRoundClues(1, *p.app().playerData().localPlayer1()).at(0);
+    std::string clue = p.app().matchData().activeMatch()->getRoundClues(1, *p.app().playerData().localPlayer1()).at(0);
+    // The board shows a clue in capitals, as the tutorial's, whatever case the server wrote it in.
+    for (char& c : clue) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     p.tap(screen->powerUpIcon(1));
     ASSERT_TRUE(p.waitText(clue)) << "the clue of the first word, " << clue << ": " << p.screenDump();
     p.runFor(500);

@@ -15,6 +15,8 @@ namespace road {
 
 engine::DeviceProfile roadDevice() {
   engine::DeviceProfile p;
+  // TINDRAL_SHOT_PROFILE names a device profile file (content/profiles/); the size below wins.
+  if (const char* f = std::getenv("TINDRAL_SHOT_PROFILE")) p = engine::DeviceProfile::load(f);
   if (const char* d = std::getenv("TINDRAL_SHOT_DEVICE")) {
     int w = 0, h = 0;
     if (std::sscanf(d, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,80 @@ void expectShotShowsTexts(engine::Runtime& rt, const std::string& path, int heig
   std::string list;
   for (const auto& u : unseen) list += "\n  " + u;
   EXPECT_TRUE(unseen.empty()) << path << ": texts that do not show:" << list;
+}
+
+namespace {
+Rgba toRgba(const engine::Color& c) {
+  return {static_cast<int>(c.r * 255 + 0.5), static_cast<int>(c.g * 255 + 0.5), static_cast<int>(c.b * 255 + 0.5), 255};
+}
+}  // namespace
+
+TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Text& text, double ratio) {
+  TextReading out;
+  const engine::Bounds b = text.contentBounds();
+  const auto& screen = rt.screen();
+  const auto lo = screen.contentToPixel(b.xMin, b.yMin), hi = screen.contentToPixel(b.xMax, b.yMax);
+  // The ink is what is drawn in the text's colour or in its rim's; the rest of its box is the
+  // background, taken as its median colour.
+  const Rgba face = toRgba(text.color.get());
+  const std::optional<Rgba> rim = text.outline.get() ? std::optional(toRgba(text.outline.get()->color)) : std::nullopt;
+  std::vector<Rgba> ink;
+  std::vector<int> r, g, bl;
+  for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+      const Rgba c = png.at(x, y);
+      if (c.r < 0) continue;
+      if (near(c, face, 40) || (rim && near(c, *rim, 40))) {
+        ink.push_back(c);
+      } else {
+        r.push_back(c.r);
+        g.push_back(c.g);
+        bl.push_back(c.b);
+      }
+    }
+  if (r.empty()) return out;
+  auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  out.background = {median(r), median(g), median(bl), 255};
+  out.ink = static_cast<int>(ink.size());
+  int clear = 0;
+  for (const auto& c : ink)
+    if (contrast(c, out.background) >= ratio) ++clear;
+  out.share = out.ink ? static_cast<double>(clear) / out.ink : 0;
+  return out;
+}
+
+void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
+                     const std::vector<const engine::Group*>& skip, double bottom) {
+  int checked = 0;
+  std::function<void(const engine::Group&)> walk = [&](const engine::Group& g) {
+    if (std::find(skip.begin(), skip.end(), &g) != skip.end()) return;
+    for (std::size_t i = 0; i < g.numChildren(); ++i) {
+      const auto child = g.child(i);
+      if (!child || !child->isVisible || child->alpha < 1) continue;
+      if (auto sub = std::dynamic_pointer_cast<engine::Group>(child)) {
+        walk(*sub);
+        continue;
+      }
+      auto text = std::dynamic_pointer_cast<engine::Text>(child);
+      if (!text || text->text().find_first_not_of(" ") == std::string::npos) continue;
+      const engine::Bounds b = text->contentBounds();
+      const auto lo = rt.screen().contentToPixel(b.xMin, b.yMin), hi = rt.screen().contentToPixel(b.xMax, b.yMax);
+      if (lo.x < 0 || lo.y < 0 || hi.x > png.width() || hi.y > png.height() || b.yMax > bottom) continue;
+      const double size = text->options().fontSize * std::abs(text->yScale);
+      // All the game's fonts are bold: from 12 units (24 pixels on the phone) a text counts as large.
+      const double ratio = size >= 12 ? 3 : 4.5;
+      const TextReading reading = readText(rt, png, *text, ratio);
+      if (reading.ink <= 10) continue;
+      ++checked;
+      EXPECT_GE(reading.share, 0.2) << where << ": \"" << text->text() << "\" at " << ratio << ":1 on "
+                                    << str(reading.background);
+    }
+  };
+  walk(root);
+  EXPECT_GT(checked, 0) << where << ": no text was looked at";
 }
 
 }  // namespace testing_support

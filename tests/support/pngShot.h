@@ -6,8 +6,10 @@
 struct SDL_Surface;
 
 namespace engine {
+class Group;
 class Runtime;
 class DisplayObject;
+class Text;
 }
 
 namespace testing_support {
@@ -56,5 +58,23 @@ std::vector<std::string> unseenTexts(engine::Runtime& rt, const Png& png, const 
                                      double ratio = 1.25, double minShare = 0.03);
 // As expectShot, then expects every text the player should see to show in the picture.
 void expectShotShowsTexts(engine::Runtime& rt, const std::string& path, int height, const Covers& covers = {});
+
+// How well a text reads in a picture of the window: its ink is what is drawn in its colour or
+// its rim's, its background the median of the rest of its box. `share` is the part of the ink
+// that stands out from the background by `ratio` (a letter's strokes, or the rim round them).
+struct TextReading {
+  double share = 0;
+  int ink = 0;
+  Rgba background{-1, -1, -1, -1};
+};
+TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Text& text, double ratio);
+// Every text shown under `root` (visible, not blank, inside the picture) reads: 3:1 for texts
+// of 12 units and more, 4.5:1 for smaller ones, on a fair part (a fifth) of its ink. A text
+// that draws nothing there lies under something else and is left out.
+// Texts under a group of `skip` (decoration such as falling letters) and texts whose box reaches
+// below `bottom` (content units; what a footer covers) are left out, and so are faded ones
+// (alpha under 1: a disabled look need not stand out); the check expects some texts to be left.
+void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
+                     const std::vector<const engine::Group*>& skip = {}, double bottom = 1e9);
 
 }  // namespace testing_support

@@ -161,36 +161,43 @@ void skipButton(cairo_t* cr, Box b, bool pressed) {
   paintGlyph(cr, glyph::skip, face.square(0.5), pal::brown, 0.15);
 }
 
-void tutorialCard(cairo_t* cr, Box b, bool pressed) {
-  double d = depthFor(b);
-  block(cr, b, pal::lightGreen, 22, d, pressed);
-  Box face = blockFace(b, d, pressed);
-  paintGlyph(cr, glyph::book, face.square(0.55), pal::darkGreen, 0.2);
-}
+// The tutorial's picture of the skip key: the board's own key, as the player will see it.
+void tutorialCard(cairo_t* cr, Box b, bool pressed) { skipButton(cr, b, pressed); }
 
 }  // namespace
 
+static Painter narrowed(Painter base) {
+  return [base](cairo_t* cr, Box b, bool pressed) { base(cr, {b.x + 12, b.y, b.w - 24, b.h}, pressed); };
+}
+
 void addButtons(Registry& r) {
+  // The green of the buttons with white labels: a shade deeper than the palette's, on which
+  // white reads at 3:1 (on the palette's green it did not).
+  const Rgb kLabelGreen = rgb255(46, 128, 4);
+  const Rgb kLabelOrange = rgb255(176, 74, 0);  // likewise for the orange ones
   // Every layout lays the "iconFacebook" sprite on this button; a glyph of its own would peek
   // out around it.
   r["buttonBlueFacebook"] = wide(pal::social);
-  r["buttonGreen"] = wide(pal::green);
+  r["buttonGreen"] = wide(kLabelGreen);
   r["buttonGrey"] = wide(pal::grey);
   r["buttonBack"] = wideWithGlyph(pal::lightBrown, glyph::arrowLeft, pal::cream);
   r["buttonClose"] = wide(pal::grey);
-  r["buttonDone"] = wide(pal::green);
-  r["buttonGetMore"] = wideWithGlyph(pal::orange, glyph::plus, pal::white);
-  // The login screen's guest button: its only art, under a white label.
-  r["buttonHidden"] = wide(pal::lightBrown);
-  r["buttonNext"] = wide(pal::green);
-  r["buttonPlayRandom"] = wide(pal::orange);
-  r["buttonYes"] = wide(pal::green);
-  r["buttonNo"] = wide(pal::red);
+  r["buttonDone"] = wide(kLabelGreen);
+  r["buttonGetMore"] = wideWithGlyph(kLabelOrange, glyph::plus, pal::white);
+  // The login screen's guest button: its only art, under a small white label, so a deep brown.
+  r["buttonHidden"] = wide(darker(pal::lightBrown, 0.3));
+  r["buttonNext"] = wide(kLabelGreen);
+  r["buttonPlayRandom"] = wide(kLabelOrange);
+  // The prompts' Yes and No buttons fill their frames to the popup's rim: drawn narrower
+  // inside them, they keep a clear margin from it and from each other.
+  r["buttonYes"] = narrowed(wide(kLabelGreen));
+  r["buttonNo"] = narrowed(wide(pal::red));
   r["buttonShare"] = wideWithGlyph(pal::social, glyph::share, pal::white);
-  r["buttonPlay"] = wideWithGlyph(pal::green, glyph::play, pal::white);
-  r["buttonRoundResult"] = wide(pal::lightBrown);
+  r["buttonPlay"] = wideWithGlyph(kLabelGreen, glyph::play, pal::white);
+  // The summary's round buttons carry brown labels: a light face.
+  r["buttonRoundResult"] = wide(mix(pal::cream, pal::lightBrown, 0.2));
   r["buttonPriceTag"] = priceTag;
-  r["buttonStore"] = wideWithGlyph(pal::orange, glyph::cart, pal::white);
+  r["buttonStore"] = wideWithGlyph(kLabelOrange, glyph::cart, pal::white);
   r["buttonNumberWindowSkip"] = skipButton;
   r["buttonCancel"] = roundButton(pal::red, glyph::cross);
   r["buttonHelp"] = roundButton(pal::green, glyph::question);
@@ -203,9 +210,9 @@ void addButtons(Registry& r) {
   r["popupWaitButton"] = row(pal::brown, darker(pal::orange, 0.05), lighter(pal::orange, 0.6));
   r["popupFinishedButton"] = row(pal::lightGrey, darker(pal::grey, 0.2), darker(pal::grey, 0.4));
   r["popupTurnGreyButton"] = wide(pal::grey);
-  r["popupTurnPlayButton"] = wide(pal::green);
-  r["popupWaitNudgeButton"] = wide(pal::orange);
-  r["popupWaitNudgeDisabledButton"] = dimmed(wide(pal::orange));
+  r["popupTurnPlayButton"] = wide(kLabelGreen);
+  r["popupWaitNudgeButton"] = wide(kLabelOrange);
+  r["popupWaitNudgeDisabledButton"] = dimmed(wide(kLabelOrange));
 
   r["buttonKBoard"] = key(kKeyFace);
   r["buttonKBoardOrange"] = key(kKeyHinted);

@@ -156,7 +156,14 @@ Painter punchOut(Punch part) {
   };
 }
 
-void headerBand(cairo_t* cr, Box b, double radius) {
+// A section's header band. The lists draw it wider than the panel below it (its frame is
+// 12 pixels wider on the sides named), so the band is drawn only over the panel's width: its
+// sides then run straight into the panel's, with no second border beside them. Its face is a
+// light green on which the brown titles read; small top corners keep the frame line clear of
+// a title that starts near the left edge.
+void headerBand(cairo_t* cr, Box frame, double leftMargin, double rightMargin) {
+  const Box b{frame.x + leftMargin, frame.y, frame.w - leftMargin - rightMargin, frame.h};
+  const double radius = 14, top = 5;
   auto topRounded = [&](Box o, double r) {
     cairo_move_to(cr, o.x, o.y + o.h);
     cairo_arc(cr, o.x + r, o.y + r, r, kPi, 1.5 * kPi);
@@ -167,37 +174,25 @@ void headerBand(cairo_t* cr, Box b, double radius) {
   topRounded(b, radius);
   setColor(cr, kBorder);
   cairo_fill(cr);
-  Box in{b.x + kSide, b.y + kSide, b.w - 2 * kSide, b.h - kSide};
-  topRounded(in, radius - kSide);
-  verticalGradient(cr, in, lighter(pal::green, 0.25), darker(pal::green, 0.12));
+  Box in{b.x + kSide, b.y + top, b.w - 2 * kSide, b.h - top};
+  topRounded(in, radius - top);
+  verticalGradient(cr, in, lighter(pal::lightGreen, 0.3), mix(pal::lightGreen, pal::green, 0.4));
   cairo_fill(cr);
   cairo_save(cr);
-  topRounded(in, radius - kSide);
+  topRounded(in, radius - top);
   cairo_clip(cr);
-  cairo_rectangle(cr, in.x, in.y, in.w, in.h * 0.45);
-  setColor(cr, pal::white, 0.16);
-  cairo_fill(cr);
-  cairo_rectangle(cr, in.x, in.y + in.h - 4, in.w, 4);
-  setColor(cr, rgb255(0, 0, 0), 0.18);
+  cairo_rectangle(cr, in.x, in.y, in.w, 3);
+  setColor(cr, pal::white, 0.45);
   cairo_fill(cr);
   cairo_restore(cr);
 }
 
-void headerNormal(cairo_t* cr, Box b, bool) { headerBand(cr, b, 26); }
+void headerNormal(cairo_t* cr, Box b, bool) { headerBand(cr, b, 12, 12); }
 
+// The YOUR TURN piece is placed 6 units further left than the others, and the THEIR TURN
+// piece flush with the screen's right edge: each is wider than the panel on one side only.
 Painter headerSide(bool left) {
-  return [left](cairo_t* cr, Box b, bool) {
-    headerBand(cr, b, 26);
-    double w = b.w * 0.42, h = b.h * 0.46;
-    Box plate{left ? b.x + 22 : b.x + b.w - 22 - w, b.y + (b.h - h) / 2 + 3, w, h};
-    roundedRect(cr, plate, h / 2);
-    setColor(cr, darker(pal::green, 0.35), 0.6);
-    cairo_fill(cr);
-    roundedRect(cr, plate.inset(1.5), h / 2 - 1.5);
-    setColor(cr, pal::lightGreen, 0.25);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-  };
+  return [left](cairo_t* cr, Box b, bool) { headerBand(cr, b, left ? 12 : 0, left ? 0 : 12); };
 }
 
 // The player banners of the results and summary headers, with a seat for the avatar.

@@ -33,6 +33,15 @@ Painter cell(Rgb colour) {
   return [colour](cairo_t* cr, Box b, bool) { well(cr, b, colour, b.w * 0.15); };
 }
 
+void warningCell(cairo_t* cr, Box b, bool) {
+  const double r = b.w * 0.15;
+  well(cr, b, mix(pal::red, pal::orange, 0.15), r);
+  roundedRect(cr, b.inset(3), r - 3);
+  setColor(cr, lighter(pal::red, 0.45));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+}
+
 void selectionBox(cairo_t* cr, Box b, bool) {
   double r = b.w * 0.16;
   // A soft glow, then the bright frame with a light inner edge.
@@ -103,9 +112,9 @@ void addTiles(Registry& r) {
   r["tileGrey"] = tile(tileFace("grey"));
   r["tileWhiteSmall"] = tile(tileFace("white"));
   r["tileGrid"] = cell(mix(pal::beige, pal::cream, 0.35));
-  // Drawn at half opacity over the board: dark enough that a last-try row stands out from
-  // the plain cells.
-  r["tileGridRed"] = cell(rgb255(45, 0, 0));
+  // The last-try row: a warning red with a bright rim, shown opaque (the screen lifts the
+  // template's half opacity for it: red at half strength over green read as a dull olive).
+  r["tileGridRed"] = warningCell;
   r["tileSelectionBox"] = selectionBox;
   r["lineScoreBoxOn"] = scorePill(pal::green, pal::darkGreen, 1);
   r["lineScoreBoxOff"] = scorePill(pal::lightGrey, pal::grey, 0.6);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "art.h"
 #include "artRegistry.h"
 
 namespace atlasgen {
@@ -90,6 +91,40 @@ bool writeProfilePicture(const std::string& path, int seed) {
   cairo_fill(cr);
   cairo_destroy(cr);
   return save(s, path);
+}
+
+bool writeDiscoveryIcons(const std::string& dir) {
+  // Each icon borrows a still of the game's sheets, or a glyph on one of its blocks.
+  struct Icon {
+    const char* name;
+    const char* still;  // a set of the sheets, or null for a glyph block
+    Rgb back;
+    Glyph glyph;
+  };
+  const Icon icons[] = {
+      {"app", nullptr, pal::green, glyph::book},
+      {"web", nullptr, pal::social, glyph::bulb},
+      {"tokens", "storeSmallTokenPack", {}, nullptr},
+      {"noads", "storeAdsRemoval", {}, nullptr},
+      {"friends", nullptr, pal::orange, glyph::cart},
+  };
+  const int size = 80;
+  bool ok = true;
+  for (const auto& icon : icons) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(s);
+    if (icon.still) {
+      cairo_translate(cr, 2, 2);
+      ok = paintStill(cr, icon.still, size - 4, size - 4) && ok;
+    } else {
+      const Box b{3, 2, size - 6.0, size - 6.0};
+      block(cr, b, icon.back, b.w * 0.22, 4, false);
+      paintGlyph(cr, icon.glyph, blockFace(b, 4, false).square(0.58), pal::white, 0.18);
+    }
+    cairo_destroy(cr);
+    ok = save(s, dir + "/" + icon.name + ".png") && ok;
+  }
+  return ok;
 }
 
 }  // namespace atlasgen

@@ -1,6 +1,6 @@
 // atlasgen: draws the game's sprite sheets and the other generated images at build time.
 //
-// Usage: tindral_atlasgen <content dir> <resource dir> [<pictures dir>]
+// Usage: tindral_atlasgen <content dir> <resource dir> [<pictures dir> [<discovery icons dir>]]
 //
 // Writes, under the content dir:
 //   atlasses/pallixBackgroundSheet.{png,json}   the background family (one sheet)
@@ -8,7 +8,8 @@
 //                                               family resolves to the numbered modules)
 //   masks/avatarMask.png, button.png, button-over.png
 // and under the resource dir the three launch images; under the pictures dir the server
-// double's profile pictures of its test accounts, <social id>.png.
+// double's profile pictures of its test accounts, <social id>.png; under the discovery icons
+// dir the icons of the double's cross-promotion strip (app, web, tokens, noads, friends .png).
 //
 // Sprite-sheet module layout (one JSON object per sheet):
 //   {
@@ -47,8 +48,8 @@
 #include "sheet.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s <content dir> <resource dir> [<pictures dir>]\n", argv[0]);
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: %s <content dir> <resource dir> [<pictures dir> [<discovery icons dir>]]\n", argv[0]);
     return 2;
   }
   namespace fs = std::filesystem;
@@ -70,7 +71,12 @@ int main(int argc, char** argv) {
   ok = atlasgen::writeLaunchImage((resources / "Default~iphone.png").string(), 320, 480) && ok;
   ok = atlasgen::writeLaunchImage((resources / "Default-Portrait~ipad.png").string(), 768, 1024) && ok;
   ok = atlasgen::writeLaunchImage((resources / "Default-Portrait@2x~ipad.png").string(), 1536, 2048) && ok;
-  if (argc == 4) {
+  if (argc == 5) {
+    const fs::path icons = argv[4];
+    fs::create_directories(icons, ec);
+    ok = atlasgen::writeDiscoveryIcons(icons.string()) && ok;
+  }
+  if (argc >= 4) {
     const fs::path pictures = argv[3];
     fs::create_directories(pictures, ec);
     // The double's test accounts (tools/devserver/gameStore.cpp).

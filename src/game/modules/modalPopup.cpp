@@ -1,6 +1,7 @@
 #include "modules/modalPopup.h"
 
 #include "app.h"
+#include "modules/moduleText.h"
 #include "audio/audio.h"
 #include "startup/utils.h"
 
@@ -96,6 +97,8 @@ std::shared_ptr<engine::Text> addSlotText(LayoutModule& layout, const std::strin
   }
   layout.insert(t);
   a.utils().setTextColor(t, color);
+  // The game's green on the light panels and windows it is set on reads only with a rim.
+  if (color == a.fonts().green) addReadingRim(*t, kGreenRim, 0.6);
   return t;
 }
 

@@ -30,4 +30,8 @@ void fitTextWidth(engine::Text& text, double maxWidth, double minSize) {
   }
 }
 
+void addReadingRim(engine::Text& text, engine::Color rim, double width) {
+  text.outline = engine::TextOutline{rim, width};
+}
+
 }  // namespace game

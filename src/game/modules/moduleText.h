@@ -20,4 +20,10 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
 // lower than `minSize`, where given.
 void fitTextWidth(engine::Text& text, double maxWidth, double minSize = 0);
 
+// A text whose colour is too close to the face it lies on (white on the yellow boxes, green on
+// cream) gets a dark rim round its letters, so that it reads there without changing colour.
+inline constexpr engine::Color kDarkRim{0.30, 0.16, 0.04, 0.95};   // on yellow, grey and cream
+inline constexpr engine::Color kGreenRim{0.10, 0.26, 0.02, 0.95};  // for green letters
+void addReadingRim(engine::Text& text, engine::Color rim = kDarkRim, double width = 1.2);
+
 }  // namespace game

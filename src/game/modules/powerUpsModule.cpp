@@ -1,5 +1,6 @@
 #include "modules/powerUpsModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,6 +21,10 @@
 namespace game {
 
 namespace {
+
+// How far the choice labels sit above 1.1 icon heights below the icons' tops: there they lay
+// on the window's lower rim.
+constexpr double kChoiceLabelLift = 5;
 
 std::int64_t localBalance() {
   const auto& p = app().playerData().localPlayer1();
@@ -104,10 +109,17 @@ void PowerUpsModule::build(const PowerUpsParams& params) {
   } choices[] = {{"inst_powerupClue", "PowerUpSelection_Clue_Label", a.constants().ppClueIndex, &ppClueBtn_},
                  {"inst_powerupHint", "PowerUpSelection_Hint_Label", a.constants().ppHintIndex, &ppHintBtn_},
                  {"inst_powerupSmash", "PowerUpSelection_Smash_Label", a.constants().ppSmashIndex, &ppSmashBtn_}};
+  // The three labels share one line (the icons' frames differ by a pixel or two, which set
+  // HINT higher than the others), lifted clear of the window's lower rim.
+  double labelY = 1e9;
+  for (const auto& c : choices) {
+    VaneBounds b = bounds(c.element);
+    labelY = std::min(labelY, std::floor(b.y + 1.1 * b.h) - kChoiceLabelLift);
+  }
   for (const auto& c : choices) {
     VaneBounds b = bounds(c.element);
     auto label = moduleText(g, hal.text(c.label), f.hvnFontHeavy, 12, f.brown);
-    centreOn(label, std::floor(b.x + b.w / 2), std::floor(b.y + 1.1 * b.h));
+    centreOn(label, std::floor(b.x + b.w / 2), labelY);
     *c.field = layout_->button(c.element);
     int type = c.type;
     if (*c.field)

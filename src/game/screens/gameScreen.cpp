@@ -265,7 +265,8 @@ void GameScreen::buildAnimationObjects() {
   outline(*bigText_);
   bigText_->isVisible = false;
   infoText_ = newText(group_.get(), "", f.hvnFontHeavy, 28, f.white);
-  outline(*infoText_);
+  // The last-try warning: a heavy dark-red rim, so it reads as an alarm on the red row.
+  infoText_->outline = engine::TextOutline{{0.43, 0.06, 0.0, 1.0}, 2};
   infoText_->isVisible = false;
   rightWordText_ = newText(group_.get(), app().hal().text("Animation_RightWord"), f.hvnFontHeavy, 16, f.white);
   outline(*rightWordText_);
@@ -375,15 +376,23 @@ void GameScreen::onEnter(bool paused, Command exitSceneCmd) {
 }
 
 void GameScreen::onExit() {
+  endTurn();
+  resetBoard();
+}
+
+void GameScreen::resetBoard() {
   _attLeft = app().constants().maxAttempts;
   _score = 0;
   updateScore();
-  if (gridTapListener_) app().rt().removeTapListener(gridTapListener_);
-  gridTapListener_ = 0;
   clearGrid();
   clearPowerUps();
   resetKeyboardState();
   hideClueWord();
+}
+
+void GameScreen::endTurn() {
+  if (gridTapListener_) app().rt().removeTapListener(gridTapListener_);
+  gridTapListener_ = 0;
   if (_pause) _pause->hide();
   if (_powerUp) {
     _powerUp->onExit();
@@ -438,6 +447,7 @@ void GameScreen::blockInputs() {
   if (!inputCurtain_ || curtainTouch_) return;
   curtainTouch_ = inputCurtain_->addTouchListener([](engine::TouchEvent&) { return true; });
   curtainTap_ = inputCurtain_->addTapListener([](engine::TapEvent&) { return true; });
+  showConfirmLook();
 }
 
 void GameScreen::unblockInputs() {
@@ -449,6 +459,7 @@ void GameScreen::unblockInputs() {
     s->inputCurtain_->removeTouchListener(s->curtainTouch_);
     s->inputCurtain_->removeTapListener(s->curtainTap_);
     s->curtainTouch_ = s->curtainTap_ = 0;
+    s->showConfirmLook();
   });
 }
 

@@ -49,6 +49,10 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   void onEnter(const SceneParams& params) override;
   void onEnter(bool paused, Command exitSceneCmd);
   void onExit() override;
+  // onExit in two halves, for a board that slides out: the turn ends at once, while the
+  // header, grid and slots keep what the player last saw until the board is gone.
+  void endTurn();
+  void resetBoard();
   void removeSelf() override;
   void updateScore();
   bool onBackKeyPressed(const engine::KeyEvent& e) override;
@@ -123,6 +127,7 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   const std::shared_ptr<VaneKeyboardModule>& keyboard() const { return _keyboard; }
   const std::shared_ptr<PowerUpsModule>& powerUps() const { return _powerUp; }
   const std::shared_ptr<PauseModule>& pauseMenu() const { return _pause; }
+  const std::shared_ptr<engine::sprite::SpriteButton>& acceptKey() const { return acceptKey_; }
   std::int64_t headerScore() const { return _score; }
   int headerAttemptsLeft() const { return _attLeft; }
   const std::string& backKeyExitScene() const { return _backKeyExitScene; }
@@ -178,6 +183,7 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   void buildPauseButton();
   engine::sprite::SpriteGroupPtr newSprite(const std::string& set, engine::ReferencePoint ref, engine::Group* parent);
   static void outline(engine::Text& text);
+  void showConfirmLook();
   std::shared_ptr<engine::Text> newText(engine::Group* parent, const std::string& text, const std::string& font,
                                         double size, const std::vector<int>& color);
   std::shared_ptr<engine::Rect> newFullscreenRect(engine::Group* parent);
@@ -284,6 +290,8 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   std::shared_ptr<engine::Rect> inputCurtain_;
   engine::ListenerId curtainTouch_ = 0, curtainTap_ = 0;
   engine::TimerHandle pendingUnblock_;
+  bool confirmEnabled_ = false;
+  std::optional<bool> confirmLookLive_;  // the look the tick shows; unset until first drawn
   engine::GroupPtr popupLayer_;
   std::array<Slot, 2> slots_;
   std::vector<engine::sprite::SpriteGroupPtr> powerUpIcons_;

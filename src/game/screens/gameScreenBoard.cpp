@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app.h"
@@ -204,7 +205,11 @@ void GameScreen::hideRedGrid() {
 void GameScreen::showRedRow(int row) {
   for (int i = (row - 1) * 5 + 1; i <= row * 5; ++i) {
     if (auto c = gridCell(i, false)) c->isVisible = false;
-    if (auto c = gridCell(i, true)) c->isVisible = true;
+    // Opaque: a warning must not fade into the board as the plain cells do.
+    if (auto c = gridCell(i, true)) {
+      c->isVisible = true;
+      c->alpha = 1;
+    }
   }
 }
 
@@ -290,7 +295,10 @@ void GameScreen::placeClue(int row) {
 void GameScreen::showClueWord(const std::string& text, int row) {
   // The clue comes from the server: a long one shrinks to stay inside its bubble.
   clueText_->setFont(app().fonts().hvnFontHeavy, kClueTextSize);
-  clueText_->setText(text);
+  // Clues come in whatever case their writer used; the board shows them as it shows its letters.
+  std::string shown = text;
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  clueText_->setText(shown);
   fitTextWidth(*clueText_, clueBubble_->contentBounds().width() - 2 * kClueTextInset);
   placeClue(row);
   clueBubble_->isVisible = true;
@@ -308,16 +316,30 @@ void GameScreen::activateKeyboard() { _keyboard->activateKeys(); }
 void GameScreen::disableKeyboard() { _keyboard->disableKeys(); }
 
 void GameScreen::enableConfirm() {
+  confirmEnabled_ = true;
   if (!acceptKey_) return;
-  acceptKey_->setup("buttonKBoardAccept", "buttonKBoardAcceptPressed");
   acceptKey_->setEnabled(true);
-  acceptKey_->showUp();
+  showConfirmLook();
 }
 
 void GameScreen::disableConfirm() {
+  confirmEnabled_ = false;
   if (!acceptKey_) return;
-  acceptKey_->setup("buttonKBoardAcceptGrey", "buttonKBoardAcceptGreyPressed");
   acceptKey_->setEnabled(false);
+  showConfirmLook();
+}
+
+// The tick looks live only when a tap on it would go through: while the board's input is
+// blocked (a guess being marked) it is grey even when the row is a valid word.
+void GameScreen::showConfirmLook() {
+  if (!acceptKey_) return;
+  const bool live = confirmEnabled_ && !isInputBlocked();
+  if (live == confirmLookLive_) return;
+  confirmLookLive_ = live;
+  if (live)
+    acceptKey_->setup("buttonKBoardAccept", "buttonKBoardAcceptPressed");
+  else
+    acceptKey_->setup("buttonKBoardAcceptGrey", "buttonKBoardAcceptGreyPressed");
   acceptKey_->showUp();
 }
 

@@ -34,6 +34,7 @@ void PanelScreen::build(const ScreenParams& params, const std::string& titleKey,
   if (auto window = _layoutScreen->element("inst_popupPunchOutWindowTile02")) {
     VaneBounds b = Utils::getVaneBounds(*window);
     message_ = moduleText(*group_, a.hal().text(messageKey), f.hvnFontHeavy, 12, f.green, 0.9 * b.w, 100);
+    addReadingRim(*message_, kGreenRim, 0.6);  // green on the window reads only with a rim
     message_->setAlign(engine::TextAlign::center);
     message_->setReferencePoint(engine::ReferencePoint::TopCenter);
     message_->x = b.x + b.w / 2;

@@ -270,6 +270,9 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     const bool yellowHalf = (side == 0) != localIsP2;
     a.utils().setTextColor(t[1], yellowHalf ? f.brown : f.white);
     a.utils().setTextColor(t[2], yellowHalf ? f.brown : f.lightGreen);
+    // On the green half a dark rim keeps them clear of the green.
+    t[1]->outline = yellowHalf ? std::nullopt : std::optional(engine::TextOutline{kGreenRim, 1.2});
+    t[2]->outline = yellowHalf ? std::nullopt : std::optional(engine::TextOutline{kGreenRim, 1});
     for (auto& text : t) text->toFront();
   }
 

@@ -526,9 +526,11 @@ void SummaryScreen::updateSummaryModule() {
       auto box = _layout->sprite(boxName);
       const VaneBounds b = box ? Utils::getVaneBounds(*box) : VaneBounds{};
       auto& cell = cells_[side][n - 1];
-      if (!cell)
+      if (!cell) {
         cell = makeText(*group_, "", f.hvnFontHeavy, 17, f.white, side == 0 ? RP::TopLeft : RP::TopRight,
                         side == 0 ? b.x + 4 : b.x - 4, b.y);
+        addReadingRim(*cell);  // white reads on the green box, not on the yellow or grey ones
+      }
       auto text = players[side] ? summary::getRoundCellText(*match, *players[side], *local, n) : summary::CellText{};
       if (box) {
         box->setSet((side == 0 ? colours.p1 : colours.p2) + "Small");
@@ -545,9 +547,11 @@ void SummaryScreen::updateSummaryModule() {
     const VaneBounds b = box ? Utils::getVaneBounds(*box) : VaneBounds{};
     if (box) box->setSet(side == 0 ? colours.p1 : colours.p2);
     auto& total = _playerTotals[side];
-    if (!total)
+    if (!total) {
       total = makeText(*group_, "", f.hvnFontHeavy, 20, f.white, side == 0 ? RP::TopLeft : RP::TopRight,
                        side == 0 ? b.x + 0.05 * b.w : b.x - 0.05 * b.w, b.y);
+      addReadingRim(*total);
+    }
     auto t = players[side] ? summary::getTotalText(*match, *players[side], *local) : summary::TotalText{};
     using K = summary::TotalText::Kind;
     refill(*total, t.kind == K::dash ? "-" : t.kind == K::forfeit ? a.hal().text("GameSummary_Forfeit_Label")
@@ -576,7 +580,10 @@ void SummaryScreen::updateSummaryModule() {
 
   _rect->y = screen.screenOriginY;
   _rect->x = show.veilAtHalf ? engine::ScreenMetrics::contentWidth / 2 : 0;
-  if (!_finalOutcome) _finalOutcome = makeText(*group_, "", f.universFont, 20, std::nullopt, RP::Center, 0, 0);
+  if (!_finalOutcome) {
+    _finalOutcome = makeText(*group_, "", f.universFont, 20, std::nullopt, RP::Center, 0, 0);
+    addReadingRim(*_finalOutcome, kDarkRim, 1.5);  // over the yellow box and its star bursts
+  }
   _showShare(show.share);
   const bool localLeft = isLocal(match->player1, *local);
   auto box = _layout->element(localLeft ? "inst_boxResultLeft" : "inst_boxResultRight");

@@ -59,6 +59,7 @@ void TutorialScreen::build(const ScreenParams& params) {
   }
   if (skip) {
     _skipLabel = buttonLabel(*this, *skip, a.hal().text("Tutorial_Screen_Prelogin_Skip_Button"), 10);
+    addReadingRim(*_skipLabel, kDarkRim, 0.8);  // small white letters on the orange key
     _skipArea = a.utils().createVaneButtonWrapper(skip, _skipLabel, [self] {
       if (auto s = self()) s->onSkip();
     }, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 30});
@@ -127,7 +128,16 @@ void TutorialScreen::layoutPanel1(LayoutModule& layout) {
       {"inst_inst_textBrownHeader04", hal.text("Tutorial_Screen2_String3"), f.universFont, 14, f.brown, true},
       {"inst_inst_textBrownHeader05", hal.text("Tutorial_Screen2_String4"), f.universFont, 14, f.brown, true},
   };
-  for (const auto& s : slots) addSlotText(layout, s.name, s.text, s.font, s.size, s.color, s.centred);
+  for (const auto& s : slots) {
+    auto t = addSlotText(layout, s.name, s.text, s.font, s.size, s.color, s.centred);
+    // Large green letters (on the cream panel and the white tile) take a wider rim than the
+    // one every green text gets, and white ones on the green tiles a dark one, as on the board.
+    if (t && &s.color == &f.green && s.size >= 20) addReadingRim(*t, kGreenRim, 1.2);
+    if (t && &s.color == &f.white) addReadingRim(*t, kDarkRim, 1.2);
+    // The captions stand on the game's green background: the red and green ones need a rim.
+    if (t && &s.color == &deepGreen) addReadingRim(*t, kGreenRim, 0.6);
+    if (t && &s.color == &f.red && !s.centred) addReadingRim(*t, kDarkRim, 0.6);
+  }
 }
 
 void TutorialScreen::layoutPanel2(LayoutModule& layout) {
@@ -156,10 +166,11 @@ void TutorialScreen::layoutPanel2(LayoutModule& layout) {
       {"inst_textPopupGreen05", hal.text("Tutorial_Screen4_String7"), f.hvnFontBold, 12},
       {"inst_textPopupGreen06", hal.text("Tutorial_Screen4_String9"), f.hvnFontBold, 12},
   };
-  // The titles lie on the green header strips, where green letters would vanish: they are
-  // white there; the closing lines under the windows stay green.
+  // The titles lie on the light header strips, where green letters would vanish: they are
+  // brown there, as every header's title is; the closing lines under the windows stay green.
   for (std::size_t i = 0; i < std::size(green); ++i)
-    addSlotText(layout, green[i].name, green[i].text, green[i].font, green[i].size, i % 2 == 0 ? f.white : f.green, true);
+    addSlotText(layout, green[i].name, green[i].text, green[i].font, green[i].size, i % 2 == 0 ? f.brown : f.green,
+                true);
 }
 
 void TutorialScreen::willEnter(std::optional<int> page, Command exitSceneCmd) {
@@ -181,6 +192,10 @@ void TutorialScreen::willEnter(std::optional<int> page, Command exitSceneCmd) {
     goToIdx(start, 0);
   }
   showPanels();
+  // A page shown alone has no neighbour to slide to; left visible, the neighbour would ride in
+  // beside it over the outgoing screen while the scene slides in.
+  if (!_fullPass)
+    for (int i = 0; i < static_cast<int>(_panels.size()); ++i) _panels[i]->isVisible = i + 1 == start;
   onNextPanel();
 }
 

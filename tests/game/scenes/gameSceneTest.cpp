@@ -1,5 +1,5 @@
-// The game scene under the scene manager: the busy indicator while it slides in, and the
-// hardware back and menu keys.
+// The game scene under the scene manager: the busy indicator while it slides in, the board as
+// it slides out, and the hardware back and menu keys.
 #include <gtest/gtest.h>
 
 #include "app.h"
@@ -172,6 +172,46 @@ TEST_F(GameSceneTest, PreviewerShowsTheBoardLayoutOutsideItsViewUntilDestroyed) 
   app.runFor(700);
   board().purgeScene("scenes.previewer");
   EXPECT_TRUE(group->isRemoved());
+}
+
+// While the board slides out it keeps what the player last saw: the header's numbers and the
+// letters on the grid; once it is gone it is cleared for the next turn.
+TEST_F(GameSceneTest, TheBoardKeepsItsNumbersAndLettersUntilItHasSlidOut) {
+  enterGame(true);
+  auto s = screen();
+  ASSERT_TRUE(s);
+  s->drawNotValidatedLetter('A', 2, 1);
+  s->onStateChanged(3, 1000);
+  go("scenes.mainMenu");
+  app.runFor(250);
+  EXPECT_EQ(s->headerAttemptsLeft(), 3) << "mid-slide";
+  EXPECT_EQ(s->headerScore(), 1000);
+  EXPECT_TRUE(app.engine().findText("1000")) << "the header still shows the score";
+  ASSERT_TRUE(s->letterAt(2, 1));
+  EXPECT_TRUE(s->letterAt(2, 1)->isVisible);
+  app.runFor(500);
+  EXPECT_EQ(s->headerAttemptsLeft(), 15) << "gone: ready for the next turn";
+  EXPECT_EQ(s->headerScore(), 0);
+  EXPECT_FALSE(s->letterAt(2, 1) && s->letterAt(2, 1)->isVisible);
+}
+
+// The tick never looks live while a tap on it would be swallowed: grey while the board's input
+// is blocked (a guess being marked), whatever the row holds, and live again after.
+TEST_F(GameSceneTest, TheTickIsGreyWhileInputIsBlocked) {
+  enterGame(true);
+  auto s = screen();
+  ASSERT_TRUE(s && s->acceptKey());
+  s->enableConfirm();
+  EXPECT_EQ(s->acceptKey()->upSet(), "buttonKBoardAccept");
+  s->blockInputs();
+  EXPECT_EQ(s->acceptKey()->upSet(), "buttonKBoardAcceptGrey");
+  s->enableConfirm();
+  EXPECT_EQ(s->acceptKey()->upSet(), "buttonKBoardAcceptGrey") << "still blocked";
+  s->unblockInputs();
+  app.runFor(50);
+  EXPECT_EQ(s->acceptKey()->upSet(), "buttonKBoardAccept");
+  s->disableConfirm();
+  EXPECT_EQ(s->acceptKey()->upSet(), "buttonKBoardAcceptGrey");
 }
 
 }  // namespace

@@ -420,7 +420,7 @@ TEST_F(FriendsTest, FastScrollStripJumpsHoldsAndLeavesAShortListAlone) {
   app.runFor(150);
   EXPECT_NEAR(list()->tableView()->scrollY(), std::min(range / 2, list()->tableView()->maxScrollY()), 1.0);
   e.touch(engine::TouchPhase::ended, x, (b.yMin + b.yMax) / 2);
-  EXPECT_NEAR(strip->fill.get().a, 10 / 255.0, 1e-6);
+  EXPECT_NEAR(strip->fill.get().a, game::FriendsScroller::stripAlphaRest, 1e-6) << "clear again at rest";
 
   // A short list does not scroll.
   local().facebookData.playingFriends = named({"Ann"});

@@ -279,6 +279,26 @@ TEST(LobbyActions, IncentivePromptPlaysOnAndTheBackKeyClosesPromptsOnly) {
   EXPECT_EQ(f.app.app().settings().get("nbGuestGamesPlayed")->get<double>(), 4);
 }
 
+// The connect prompt is modal over the whole lobby: it is drawn above the tokens panel and its
+// curtain takes a tap on STORE, which stays where it is.
+TEST(LobbyActions, TheConnectPromptLiesOverTheLobbyAndSwallowsATapOnStore) {
+  LobbyFixture f;
+  f.setLocal(true);
+  f.enter();
+  f.list().friendGame();
+  auto prompt = f.list().connectPrompt();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  auto& screenGroup = *f.screen().group();
+  EXPECT_EQ(screenGroup.child(screenGroup.numChildren() - 1), prompt->group()) << "on top of the screen";
+  auto store = f.screen().storeArea();
+  ASSERT_TRUE(store);
+  const auto b = store->contentBounds();
+  f.app.engine().tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  f.app.runFor(600);
+  EXPECT_EQ(f.current(), "scenes.mainMenu") << "the tap on STORE went to the curtain";
+  EXPECT_TRUE(prompt->isVisible());
+}
+
 TEST(LobbyActions, FriendButtonForAPlayerGoesToTheFriendsScene) {
   LobbyFixture f;
   f.enter();

@@ -39,8 +39,16 @@ class PanelsShot : public ::testing::TestWithParam<std::pair<int, int>> {
     const double end = rt->getTimer() + ms;
     while (rt->getTimer() < end) rt->step();
   }
+  // Every text of the scene reads on what lies behind it.
+  void textsRead(const std::string& scene, const std::string& name) {
+    auto s = app->storyboard().getScene(scene);
+    ASSERT_TRUE(s && s->view);
+    testing_support::Png shot(lastShot_);
+    testing_support::expectTextsRead(*rt, shot, *s->view, name);
+  }
   void shoot(std::string name) {
     name.insert(name.size() - 4, "-" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+    lastShot_ = dir.path() + "/" + name;
     const std::string path = dir.path() + "/" + name;
     std::string error;
     EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
@@ -52,6 +60,7 @@ class PanelsShot : public ::testing::TestWithParam<std::pair<int, int>> {
     EXPECT_GT(c.r + c.g + c.b, 300) << name << " " << testing_support::str(c);
   }
 
+  std::string lastShot_;
   testing_support::TempDir dir;
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<game::App> app;
@@ -88,6 +97,7 @@ TEST_P(PanelsShot, PromptsAndTheLoginAndMessageScreens) {
   app->storyboard().gotoScene("scenes.login", o);
   run(100);
   shoot("login.png");
+  textsRead("scenes.login", "login");
   app->storyboard().gotoScene("scenes.noConnection", o);
   run(100);
   // The native alert goes first: the screen beneath is what stays.

@@ -8,6 +8,7 @@
 #include "network/screenLinks.h"
 #include "resultsFixture.h"
 #include "scenes/roundResults.h"
+#include "scenes/summary.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/screenFakes.h"
@@ -128,14 +129,22 @@ class ResultsShot : public ::testing::TestWithParam<int> {
       }
     EXPECT_GT(clear, all / 8) << "the score " << score->text() << " on " << testing_support::str(face);
   }
-  void shoot(const std::string& name) {
-    testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
-                                GetParam());
-  }
-  // A shot in which every text the player should see shows.
-  void shootReadable(const std::string& name) {
-    testing_support::expectShotShowsTexts(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
-                                          GetParam());
+  // Takes the picture and checks that every text of `scene` reads on what lies behind it.
+  void shoot(const std::string& name, const char* scene = nullptr) {
+    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png";
+    testing_support::expectShot(*rt, path, GetParam());
+    if (!scene) return;
+    auto s = app->storyboard().getScene(scene);
+    ASSERT_TRUE(s && s->view);
+    std::vector<const engine::Group*> skip;
+    double bottom = 1e9;
+    if (auto summary = std::dynamic_pointer_cast<game::SummaryScene>(s); summary && summary->screen()) {
+      if (summary->screen()->letters()) skip.push_back(summary->screen()->letters()->group().get());
+    } else if (auto results = std::dynamic_pointer_cast<game::RoundResultsScene>(s); results && results->screen()) {
+      // The list runs on under the footer, which covers its last rows.
+      if (auto footer = results->screen()->element("inst_Footermodule")) bottom = footer->contentBounds().yMin;
+    }
+    testing_support::expectTextsRead(*rt, testing_support::Png(path), *s->view, name, skip, bottom);
   }
 
   testing_support::TempDir dir;
@@ -159,7 +168,7 @@ TEST_P(ResultsShot, RoundResults) {
     p.showCompletion = false;
     go("scenes.roundResults", p);
     run(600);
-    shoot(local == 1 ? "roundResults-opponentUnfinished" : "roundResults-localPlayer2");
+    shoot(local == 1 ? "roundResults-opponentUnfinished" : "roundResults-localPlayer2", "scenes.roundResults");
     localScoreReads(local);
     go("scenes.mainMenu");
   }
@@ -173,7 +182,7 @@ TEST_P(ResultsShot, RoundResults) {
   shoot("roundResults-popup");
   // Once the popup has gone, Next is live again and its label is white, as on other buttons.
   run(2000);
-  shoot("roundResults-afterPopup");
+  shoot("roundResults-afterPopup", "scenes.roundResults");
   auto scene = std::dynamic_pointer_cast<game::RoundResultsScene>(app->storyboard().getScene("scenes.roundResults"));
   ASSERT_TRUE(scene && scene->screen());
   auto next = scene->screen()->element("inst_buttonNext");
@@ -199,14 +208,14 @@ TEST_P(ResultsShot, Summary) {
   answer(m, {roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 190), roundJson(1, 2, 4, 30)}, {}, {});
   go("scenes.summary");
   run(300);
-  shootReadable("summary-inPlay");
+  shoot("summary-inPlay", "scenes.summary");
   // Waiting for the opponent, who has the turn in round 2.
   go("scenes.mainMenu");
   auto w = match(1, 2, 2);
   answer(w, {roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 190), roundJson(1, 2, 15, 130)}, {}, {});
   go("scenes.summary");
   run(300);
-  shootReadable("summary-waiting");
+  shoot("summary-waiting", "scenes.summary");
   struct Shot {
     const char* name;
     int s1, s2;
@@ -221,7 +230,7 @@ TEST_P(ResultsShot, Summary) {
            {}, {});
     go("scenes.summary");
     run(500);
-    shootReadable(s.name);
+    shoot(s.name, "scenes.summary");
   }
 }
 

@@ -65,6 +65,13 @@ class TutorialShot : public ::testing::TestWithParam<std::pair<int, int>> {
     return shot.at(static_cast<int>(px.x), static_cast<int>(px.y));
   }
 
+  // Every text of the tutorial scene (both pages, the footer) reads on what lies behind it.
+  void textsRead(const testing_support::Png& shot, const std::string& where) {
+    auto scene = app->storyboard().getScene("scenes.tutorial");
+    ASSERT_TRUE(scene && scene->view);
+    testing_support::expectTextsRead(*rt, shot, *scene->view, where);
+  }
+
   testing_support::TempDir dir;
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<game::App> app;
@@ -79,6 +86,7 @@ TEST_P(TutorialShot, BothPagesDrawn) {
   Rgb green = at(one, 1, "inst_tileGreen01"), orange = at(one, 1, "inst_tileOrange");
   EXPECT_GT(green.g, green.r) << "a green tile";
   EXPECT_GT(orange.r, orange.b) << "an orange tile";
+  textsRead(one, "tutorial page 1");
   // The background reaches every edge of the window: no dark stripe down the left or top.
   for (int x : {0, 1, 2, 3}) {
     EXPECT_GT(one.at(x, one.height() / 2).g, 60) << "left edge, x " << x;
@@ -89,6 +97,7 @@ TEST_P(TutorialShot, BothPagesDrawn) {
   ASSERT_TRUE(two.ok());
   Rgb window = at(two, 2, "inst_popupPunchOutWindowTile02");
   EXPECT_GT(window.r, 150) << "a light inset window";
+  textsRead(two, "tutorial page 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialShot, ::testing::Values(std::make_pair(640, 960), std::make_pair(640, 1136)));

@@ -90,7 +90,10 @@ TEST_F(Tutorial, EachModeSetsItsLabelSkipPageAndFunnelStep) {
     EXPECT_EQ(s->skipArea()->isHitTestable, c.skip);
     EXPECT_EQ(s->currentPage(), c.index);
     EXPECT_DOUBLE_EQ(s->container()->x, c.x);
-    EXPECT_TRUE(s->panels()[0]->isVisible && s->panels()[1]->isVisible);
+    // A page shown alone hides its neighbour, which would otherwise ride along beside it over
+    // the screen the scene slides in over (or out to); a full pass shows both.
+    EXPECT_EQ(s->panels()[0]->isVisible, !c.page || *c.page == 1);
+    EXPECT_EQ(s->panels()[1]->isVisible, !c.page || *c.page == 2);
     ASSERT_FALSE(funnel().empty());
     EXPECT_EQ(funnel().back(), c.step);
     EXPECT_EQ(exits, 0);

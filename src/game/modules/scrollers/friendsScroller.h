@@ -46,11 +46,13 @@ class FriendsScroller : public BaseModule {
   static constexpr double embossShift = 2;
   static constexpr double imageOffset = 20;
   static constexpr double bgHeaderLeftPosition = 2;
-  static constexpr double headerTxtPosition = 10;
+  static constexpr double headerTxtPosition = 18;  // on the header band's face, clear of its border
   static constexpr int rowsPerFrame = 3;
   static constexpr int blanksAfterPlay = 3;
   static constexpr double stripInset = 40, stripRightOffset = 25, stripWidth = 20, stripTimeMs = 100;
-  static constexpr double stripAlphaRest = 10 / 255.0, stripAlphaHeld = 100 / 255.0;
+  // At rest the strip is clear (it still takes touches): even faint, it lay as a grey band
+  // over the avatars of the Invite rows. It shows while held.
+  static constexpr double stripAlphaRest = 0, stripAlphaHeld = 100 / 255.0;
   // A friend picture larger than this on either side counts as never arrived.
   static constexpr int maxPictureSide = 1024;
   static double rowHeight(RowKind kind);

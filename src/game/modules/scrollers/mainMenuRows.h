@@ -42,6 +42,9 @@ struct Geometry {
   static constexpr double discoveryImgSize = 40;
   // A strip label's slot: its icon's cell, narrowed so the first stays inside the panel.
   static constexpr double discoveryLabelWidth = 2 * (discoveryIconX + discoveryImgSize / 2 - gapOffset) - 8;
+  // A strip label's top below its icon's: right under the icon, clear of the panel's bottom
+  // edge (46 put the labels on it).
+  static constexpr double discoveryLabelTop = 42;
   static constexpr double fbIconX = 20;
   static constexpr double embossShift = 2;
   static constexpr double newGameXoffset = 5;

@@ -29,6 +29,8 @@ using G = lobby::Geometry;
 
 // Smallest share of its own size a text in a slot is set at before it is cut with "...".
 constexpr double kMinFitShare = 0.7;
+// A section title's distance from the screen's edge.
+constexpr double kHeaderTitleX = 18;
 
 std::shared_ptr<engine::Text> placed(engine::Group& parent, const std::string& text, const std::string& font,
                                      double size, const ColorList& color, RP rp, double x, double y,
@@ -110,19 +112,23 @@ void MainMenuScroller::build(const Params& params) {
 void MainMenuScroller::makePrompts() {
   if (_guestFacebookConnectPrompt) return;
   App& a = app();
-  // The guest prompts lie in the list's group, so the title bar stays usable above them.
+  // The guest prompts are modal: they lie in the screen's group, over the title bar and the
+  // tokens panel, and their curtain takes every touch around them (in the list's own group
+  // the panel covered the prompt and STORE stayed live beside it).
   // They are made when first asked for: most lobbies never show them.
+  engine::Group* screenGroup = group_ ? group_->parent() : nullptr;
+  ModuleParent host = screenGroup ? ModuleParent(*screenGroup) : ModuleParent(*this);
   Command login = [&a] {
     if (SocialInterface* social = a.screenLinks().links().social) social->guestFacebookLogin();
   };
   FacebookPromptParams cp;
-  cp.group = *this;
+  cp.group = host;
   cp.message = a.hal().text("PopUp_Anonymous_PlayFriend_Message");
   cp.fbLogInCmd = login;
   _guestFacebookConnectPrompt = FacebookConnectPromptModule::create(cp);
   _guestFacebookConnectPrompt->hide();
   FacebookPromptParams rp;
-  rp.group = *this;
+  rp.group = host;
   rp.fbLogInCmd = login;
   rp.playCmd = guarded([](MainMenuScroller& s) { s.onPlayRandom(); });
   rp.playBtnText = a.hal().text("PopUp_Anonymous_PlayRandom_Button");
@@ -233,8 +239,10 @@ void MainMenuScroller::drawHeader(engine::TableRenderEvent& e, lobby::Section se
   static const char* keys[] = {"MainMenu_NewGame_Label", "MainMenu_YourTurn_Category", "MainMenu_TheirTurn_Category",
                                "MainMenu_GameOver_Category"};
   const bool rightAligned = section == S::theirTurn;
+  // The title sits on the band's face, clear of the panel's side border (8 to 12 units in).
   placed(*e.view, a.hal().text(keys[static_cast<int>(section)]), f.universFont, 14, f.brown,
-         rightAligned ? RP::CenterRight : RP::CenterLeft, rightAligned ? right - 10 : 10, 0.35 * e.height);
+         rightAligned ? RP::CenterRight : RP::CenterLeft, rightAligned ? right - kHeaderTitleX : kHeaderTitleX,
+         0.35 * e.height);
   e.view->toBack();
 }
 
@@ -259,11 +267,14 @@ void MainMenuScroller::drawPending(engine::TableRenderEvent& e) {
   App& a = app();
   Fonts& f = a.fonts();
   sprite(*e.view, "popupWaitButton", RP::TopLeft, G::matchBG, 0);
-  const double x = e.width - G::matchTitleX;
+  // The texts end a little short of the avatar's frame, which is wider than the picture, and
+  // the long line shrinks to stay on the row's face rather than run under its left edge.
+  const double x = e.width - G::matchTitleX - 6;
+  const double faceLeft = G::matchBG + 16;
   placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text1"), f.hvnFontHeavy, 15, f.white, RP::CenterRight, x,
          0.25 * e.height, 148);
   placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text2"), f.hvnFontBold, 10, f.brown, RP::CenterRight, x,
-         0.7 * e.height, 225);
+         0.7 * e.height, std::min(225.0, x - faceLeft));
   auto face = sprite(*e.view, "avatarNoFace", RP::CenterRight, e.width - G::fbIconX, e.height / 2);
   if (face) sprite(*e.view, "avatarFrameYellow", RP::Center, e.width - G::fbIconX - shownW(face.get()) / 2, e.height / 2);
 }
@@ -484,7 +495,7 @@ void placeStripIcon(const std::shared_ptr<StripIcon>& icon, bool duringRender) {
   const auto& item = entry.item;
   if (item.is_object() && item.contains("AppUrl") && strip->canLaunchApp(item["AppUrl"]))
     sprite(*g, "iconResultCheck", RP::Center, x + G::discoveryImgSize, y + 4);
-  placed(*g, name, a.fonts().hvnFontBold, 10, a.fonts().brown, RP::TopCenter, x + G::discoveryImgSize / 2, y + 46,
+  placed(*g, name, a.fonts().hvnFontBold, 10, a.fonts().brown, RP::TopCenter, x + G::discoveryImgSize / 2, y + G::discoveryLabelTop,
          G::discoveryLabelWidth);
   if (auto r = icon->row.lock()) r->reRender = !duringRender;
 }

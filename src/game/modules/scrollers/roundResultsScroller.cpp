@@ -187,12 +187,14 @@ void RoundResultsScroller::drawRow(engine::Group& view, const RoundWordResult& r
     const auto top = side == 0 ? engine::ReferencePoint::TopLeft : engine::ReferencePoint::TopRight;
     // White does not read on the local player's yellow box: brown there, as its status line.
     const bool onYellow = side == 0 ? localP1 : localP2;
-    placed(view, std::to_string(s.score), f.hvnFontHeavy, 17, onYellow ? std::optional<ColorList>(f.brown) : std::nullopt,
-           top, x, box.y);
+    auto score = placed(view, std::to_string(s.score), f.hvnFontHeavy, 17,
+                        onYellow ? std::optional<ColorList>(f.brown) : std::nullopt, top, x, box.y);
+    // White alone is too light for the green box; the small status line too light for either.
+    if (!onYellow) addReadingRim(*score, kGreenRim, 1.2);
     const bool found = s.found.value_or(false);
     std::string status = found ? a.hal().format("RoundResults_NumberGuesses", s.guesses.value_or(0)).value_or("")
                                : a.hal().text("RoundResults_NotFound");
-    placed(view, status, f.hvnFontHeavy, 8, f.brown, top, x, box.y + 0.25 * box.h);
+    addReadingRim(*placed(view, status, f.hvnFontHeavy, 8, f.brown, top, x, box.y + 0.25 * box.h), kDarkRim, 0.5);
     hide(b, found ? "inst_iconResultX" + n : "inst_iconResultCheck" + n);
   }
 

@@ -73,8 +73,10 @@ void SettingsScroller::openDataUsagePopup(const Row& row) {
   boxed(g, on ? "" : hal.text("DataSharing_Enable_Message1"), f.hvnFontHeavy, 12, f.brown, 0.75 * header.w,
         engine::ReferencePoint::TopCenter, header.x + header.w / 2, header.y + 24);
   const VaneBounds window = bounds("inst_popupPunchOutWindowTile01");
-  boxed(g, hal.text(on ? "DataSharing_Disable_Message" : "DataSharing_Enable_Message2"), f.hvnFontBold, 12, f.green,
-        0.75 * window.w, engine::ReferencePoint::TopCenter, window.x + window.w / 2, window.y - 4);
+  addReadingRim(*boxed(g, hal.text(on ? "DataSharing_Disable_Message" : "DataSharing_Enable_Message2"), f.hvnFontBold,
+                       12, f.green, 0.75 * window.w, engine::ReferencePoint::TopCenter, window.x + window.w / 2,
+                       window.y - 4),
+                kGreenRim, 0.6);
   const VaneBounds tile = bounds("inst_popupTile04");
   auto prompt = moduleText(g, hal.text(on ? "DataSharing_Disable_Prompt" : "DataSharing_Enable_Prompt"), f.hvnFontHeavy,
                            12, f.brown);

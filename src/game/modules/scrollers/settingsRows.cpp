@@ -83,7 +83,7 @@ void SettingsScroller::drawRow(engine::TableRenderEvent& e, const Row& row) {
                engine::ScreenMetrics::contentWidth - probe->width() / 2, 0);
       auto t = moduleText(view, row.Title, f.universFont, 14, f.brown);
       t->setReferencePoint(engine::ReferencePoint::CenterLeft);
-      t->x = 0.03 * w;
+      t->x = 18;  // on the band's face, clear of the panel's side border
       t->y = 0.4 * h;
       view.toBack();
       return;
@@ -116,7 +116,8 @@ void SettingsScroller::drawButtonRow(engine::TableRenderEvent& e, const Row& row
   view.insert(area);
   auto down = sprite(view, row.ButtonImg + "Pressed", engine::ReferencePoint::Center, w / 2, h / 2);
   if (down) down->alpha = 0;
-  const double buttonRight = img ? w / 2 + img->width() / 4 - 6 : w;
+  // A long label shrinks to end well inside the button's rim, not a few pixels from it.
+  const double buttonRight = img ? w / 2 + img->width() / 4 - 14 : w;
   auto content = iconAndLabel(view, row, w, h, buttonRight);
   view.toFront();
 

@@ -66,6 +66,30 @@ void cutToWidth(engine::Text& t, double width) {
   t.y = y;
 }
 
+// A product's name keeps every word where it can: it shrinks to fit one line, then wraps onto
+// two smaller lines above the description, and only then is cut ("Accelerate Economy Level 1"
+// and "... Level 2" cut on one line read the same).
+void fitTitle(engine::Text& t, double width, double y) {
+  fitTextWidth(t, width, 0.75 * t.options().fontSize);
+  if (t.width() <= width) return;
+  const std::string font = t.options().font;
+  for (double size = 12; size >= 10; size -= 1) {
+    t.setFont(font, size);
+    t.setBox(width, 0);
+    bool fits = t.lines().size() <= 2;
+    for (double w : t.lineWidths()) fits = fits && w <= width;
+    if (fits) break;
+  }
+  t.setReferencePoint(RP::CenterLeft);
+  t.x = kTextLeft;
+  // Two lines sit higher, so that the lower one stays clear of the description.
+  t.y = t.lines().size() > 1 ? y - 0.2 * t.height() : y;
+  if (t.lines().size() > 2) {
+    t.setBox(0, 0);
+    cutToWidth(t, width);
+  }
+}
+
 // The pressed and normal looks of a row's button.
 struct Look {
   std::weak_ptr<engine::DisplayObject> up, down, content;
@@ -319,7 +343,7 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
   double textRight = owned ? kRowLeft + kRowWidth - 40 : kTagRight - kTagWidth - 4;
   auto title = text(*e.view, storeDisplayText(row.product.title), f.hvnFontHeavy, 15, f.white, RP::CenterLeft,
                     kTextLeft, 0.36 * h);
-  cutToWidth(*title, textRight - kTextLeft);
+  fitTitle(*title, textRight - kTextLeft, 0.36 * h);
   auto desc = text(*e.view, storeDisplayText(row.product.desc), f.hvnFontBold, 10, descColour, RP::CenterLeft,
                    kTextLeft, 0.62 * h);
   cutToWidth(*desc, textRight - kTextLeft);

@@ -22,8 +22,36 @@ Bounds Group::localBounds() const {
     b.add(t.apply({cb.xMin, cb.yMax}));
     b.add(t.apply({cb.xMax, cb.yMax}));
   }
-  if (clip) return intersect(b, *clip);
+  if (clip.get()) return intersect(b, *clip.get());
   return b;
+}
+
+const Bounds& Group::hitExtent() const {
+  const std::uint64_t now = displayRevision();
+  if (hitExtentRevision_ == now) return hitExtent_;
+  Bounds b;
+  for (const auto& c : children_) {
+    Bounds cb = c->kind() == Kind::Group ? static_cast<const Group&>(*c).hitExtent() : c->localBounds();
+    if (cb.empty) continue;
+    Affine t = c->localTransform();
+    b.add(t.apply({cb.xMin, cb.yMin}));
+    b.add(t.apply({cb.xMax, cb.yMin}));
+    b.add(t.apply({cb.xMin, cb.yMax}));
+    b.add(t.apply({cb.xMax, cb.yMax}));
+  }
+  // Cut to the clip, kept closed: a point on the clip's edge still reaches the children.
+  if (clip.get() && !b.empty) {
+    const Bounds& k = *clip.get();
+    Bounds cut;
+    if (b.xMin <= k.xMax && k.xMin <= b.xMax && b.yMin <= k.yMax && k.yMin <= b.yMax) {
+      cut.add(Point{std::max(b.xMin, k.xMin), std::max(b.yMin, k.yMin)});
+      cut.add(Point{std::min(b.xMax, k.xMax), std::min(b.yMax, k.yMax)});
+    }
+    b = cut;
+  }
+  hitExtent_ = b;
+  hitExtentRevision_ = now;
+  return hitExtent_;
 }
 
 void Group::insert(const DisplayObjectPtr& child) { insertAt(children_.size(), child); }

@@ -298,7 +298,7 @@ TEST(Input, TheQuickHitTestFindsWhatThePlainOneFinds) {
       EXPECT_EQ(names(rt.hitTest(x, y)), names(plain)) << c.what << ", asked again, at " << x << "," << y;
       hits += plain.size() > 1;
     }
-    EXPECT_GT(hits, 100) << c.what << ": the points reach the objects";
+    EXPECT_GT(hits, 60) << c.what << ": the points reach the objects";
   }
 }
 

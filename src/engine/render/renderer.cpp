@@ -548,7 +548,7 @@ void Renderer::drawTexturedQuad(SDL_Texture* tex, std::uint64_t texId, int texW,
   if (col.a == 0 || w <= 0 || h <= 0) return;
   ++stats_.objectsDrawn;
   SDL_Rect sr = src ? SDL_Rect{src->x, src->y, src->w, src->h} : SDL_Rect{0, 0, texW, texH};
-  if (software_ && axisAligned(m)) {
+  if (software_ && keepsPixels_ && axisAligned(m)) {
     // Whole output pixels, then a one-to-one copy: from the picture itself, or from its copy
     // at this size.
     Point p0 = m.apply({0, 0}), p1 = m.apply({w, h});

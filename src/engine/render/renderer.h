@@ -45,10 +45,11 @@ struct RenderStats {
 // only the rectangles where they differ: anything that moved, changed, appeared, went or
 // changed its order damages its old and new place.
 //
-// On SDL's software renderer a picture drawn at another size than its pixels is scaled once
-// into a texture of the size it shows at and copied from there one to one: that is the
-// fast copy, and a copy cut by a damage rectangle then lays down the same pixels as a whole
-// one (a scaled copy that is cut samples the picture from another origin).
+// On SDL's software renderer over an output that keeps its pixels, a picture drawn at another
+// size than its pixels is scaled once into a texture of the size it shows at and copied one
+// to one from there: that is the fast copy, and a copy cut by a damage rectangle then lays
+// down the same pixels as a whole one (a scaled copy that is cut samples the picture from
+// another origin). The scaling is SDL's own, so the pixels equal those of a direct copy.
 class Renderer {
  public:
   Renderer(SDL_Renderer* sdl, ImageCache& images, FontService& fonts);
@@ -154,7 +155,7 @@ class Renderer {
   std::map<const DisplayObject*, std::unique_ptr<MaskEntry>> masks_;
   std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
   std::size_t scaledBytes_ = 0;
-  bool software_ = false;  // SDL's software renderer: scaled copies are made once
+  bool software_ = false;  // SDL's software renderer: with kept pixels, scaled copies are made once
   Affine view_;
   double scale_ = 1;
   double rasterScale_ = 1;  // pixels per unit for texts drawn now (differs inside masks)

@@ -1,12 +1,15 @@
 // One drawn frame of a game-like screen: 400 sprite-sheet frames and 60 texts that do not
 // change, in a window under Xvfb with SDL's software renderer (offscreen when there is no
-// display). Goal: under 8 ms a frame, and no text rasterised after the first frame.
+// display). BM_DrawFrame draws the whole window each time (goal: under 8 ms, and no text
+// rasterised after the first frame); BM_DrawFrameOneTileChanged changes one tile's tint
+// each frame, which the window draws as the rectangle around it.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/backends/sdl/sdlBackend.h"
@@ -53,7 +56,7 @@ void buildScreen(engine::Runtime& rt, const std::string& sheet) {
   }
 }
 
-void BM_DrawFrame(benchmark::State& state) {
+void drawFrames(benchmark::State& state, bool whole) {
   setenv("SDL_RENDER_DRIVER", "software", 1);
   std::string dir = std::filesystem::temp_directory_path().string();
   engine::RuntimeConfig cfg;
@@ -80,11 +83,20 @@ void BM_DrawFrame(benchmark::State& state) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     soft = SDL_CreateSoftwareRenderer(surface);
     offscreen = std::make_unique<engine::render::Renderer>(soft, rt->images(), rt->fonts());
+    offscreen->setKeepsPixels(!whole);  // the surface keeps its pixels as a window's does
     overlays = std::make_unique<engine::OverlayView>(*rt);
   }
   buildScreen(*rt, writeSheet(dir));
+  std::shared_ptr<engine::Image> tile;
+  for (const auto& c : rt->stage().children())
+    if (c->kind() == engine::DisplayObject::Kind::Image && !tile) tile = std::static_pointer_cast<engine::Image>(c);
+  bool dim = false;
   auto frame = [&] {
     if (window) {
+      if (whole) {
+        window->invalidate();
+        engine::markDisplayChanged();  // a window skips a frame in which nothing changed
+      }
       window->present(*rt);
     } else {
       engine::render::drawFrame(*rt, *offscreen, *overlays);
@@ -94,7 +106,17 @@ void BM_DrawFrame(benchmark::State& state) {
   frame();
   auto* r = window ? window->renderer() : offscreen.get();
   long first = r->stats().textRasterisations;
-  for (auto _ : state) frame();
+  double pixels = 0;
+  for (auto _ : state) {
+    if (!whole) {
+      dim = !dim;
+      tile->tint = dim ? engine::Color{0.8, 0.8, 0.8, 1} : engine::Color{1, 1, 1, 1};
+    }
+    frame();
+    pixels += static_cast<double>(r->stats().pixelsDrawn);
+  }
+  state.counters["pixelsPerFrame"] = pixels / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  if (whole) state.counters["goalMs"] = 8;
   if (r->stats().textRasterisations != first) state.SkipWithError("an unchanged text was rasterised again");
   state.counters["objects"] = static_cast<double>(r->stats().objectsDrawn);
   state.counters["window"] = window ? 1 : 0;
@@ -104,7 +126,11 @@ void BM_DrawFrame(benchmark::State& state) {
   if (soft) SDL_DestroyRenderer(soft);
   if (surface) SDL_FreeSurface(surface);
 }
+void BM_DrawFrame(benchmark::State& state) { drawFrames(state, true); }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFrameOneTileChanged(benchmark::State& state) { drawFrames(state, false); }
+BENCHMARK(BM_DrawFrameOneTileChanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // One engine frame over a 2,000-object tree with 200 running transitions: timers,
-// transitions, a touch hit test and a full transform traversal.
+// transitions, a tap (its touch's start and end, each hit tested) and a full transform
+// traversal. Goal: under 0.2 ms (goalUs).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -48,6 +49,7 @@ void BM_Frame(benchmark::State& state) {
     benchmark::DoNotOptimize(bench_support::traverse(rt.stage(), engine::Affine{}, 1.0));
   }
   state.counters["transitions"] = static_cast<double>(rt.transitions().activeCount());
+  state.counters["goalUs"] = 200;
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 

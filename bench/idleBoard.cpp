@@ -1,7 +1,10 @@
-// The tutorial board left alone in a real window (run it under Xvfb or on a desktop):
+// The tutorial board left alone in a real window (run it under Xvfb or on a desktop), as a
+// player reaches it: over the start-up background that lies behind every scene.
 // - a frame in which nothing changed (the cursor's pulse stopped): the main thread's work;
 // - ten seconds of real time with the cursor pulsing, as a player leaves it: the process's
-//   CPU time (cpuSeconds) and the frames actually drawn.
+//   CPU time (cpuSeconds; goal under 0.3 s), the frames actually drawn and the share of the
+//   view's pixels a drawn frame drew over.
+// bench/idleGame.sh measures the same in the real game.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,7 +15,9 @@
 #include "data/dictionarySingleton.h"
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/runtime.h"
+#include "engine/render/renderer.h"
 #include "scenes/game.h"
+#include "startup/boot.h"
 #include "storyboard/storyboard.h"
 
 namespace {
@@ -38,6 +43,7 @@ struct Board {
     }
     app = std::make_unique<game::App>(*rt);
     app->start();
+    app->boot().showBackground();
     app->dictionarySingleton().loadTutorialDictionary();
     app->storyboard().init();
     game::SceneChangeOptions o;
@@ -80,9 +86,18 @@ void BM_IdleBoardTenSeconds(benchmark::State& state) {
   for (auto _ : state) {
     const long drawn = b.window->framesDrawn();
     const double cpu = cpuSeconds();
-    for (int i = 0; i < 300; ++i) b.rt->step();  // 10 s at 30 frames a second
+    double pixels = 0;
+    for (int i = 0; i < 300; ++i) {  // 10 s at 30 frames a second
+      const long before = b.window->framesDrawn();
+      b.rt->step();
+      if (b.window->framesDrawn() != before) pixels += static_cast<double>(b.window->renderer()->stats().pixelsDrawn);
+    }
+    const double frames = static_cast<double>(b.window->framesDrawn() - drawn);
+    const auto& s = b.rt->screen();
     state.counters["cpuSeconds"] = cpuSeconds() - cpu;
-    state.counters["framesDrawn"] = static_cast<double>(b.window->framesDrawn() - drawn);
+    state.counters["goalCpuSeconds"] = 0.3;
+    state.counters["framesDrawn"] = frames;
+    state.counters["drawnShare"] = frames > 0 ? pixels / frames / (static_cast<double>(s.pixelWidth) * s.pixelHeight) : 0;
     state.counters["renderer"] = b.window->rendererName() == "software" ? 1 : 0;
   }
 }

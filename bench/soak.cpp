@@ -193,6 +193,7 @@ struct Soak {
 
   // Moves the network, and the virtual clock past each retry delay, until the call's
   // continuation ran; false when the queue gave up on it.
+  int oldestPending = 1;
   bool call(const std::function<void()>& send) {
     int want = done + 1;
     // About one request in twenty meets a fault of the double, once.
@@ -202,8 +203,12 @@ struct Soak {
     auto& rm = app->requestManager();
     for (int spins = 0; spins < 200000 && done < want && rm.pendingCount() > 0; ++spins) {
       app->http().poll();
+      // Ids only grow and a finished one is never pending again: the look starts at the oldest
+      // still pending and stops at the first in transmission, so the bench's own share of the
+      // client's CPU time stays small.
+      while (oldestPending < rm.nextId() && !rm.pending(oldestPending)) ++oldestPending;
       bool sending = false;
-      for (int id = 1; id < rm.nextId(); ++id)
+      for (int id = oldestPending; id < rm.nextId() && !sending; ++id)
         if (auto r = rm.pending(id); r && r->isInTransmission()) sending = true;
       if (!sending) rt->step();  // the retry delay runs on the virtual clock
       else ::usleep(100);

@@ -47,7 +47,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Tracked<double> rotation = 0;  // degrees, clockwise on screen
   Tracked<double> alpha = 1;
   Tracked<bool> isVisible = true;
-  bool isHitTestable = false;  // takes input even while invisible
+  // Takes input even while invisible. Tracked, as hit tests are reused until the display changes.
+  Tracked<bool> isHitTestable = false;
   Tracked<std::optional<Mask>> mask;
 
   // Size of the object's own geometry (leaves) or of its children (groups), unscaled.

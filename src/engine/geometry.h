@@ -26,6 +26,7 @@ struct Bounds {
   bool contains(Point p) const {
     return !empty && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax;
   }
+  bool operator==(const Bounds&) const = default;
 };
 
 // The common part of two bounds; empty when they do not overlap.

@@ -10,20 +10,45 @@ std::shared_ptr<Group> Group::create(Group* parent) {
   return g;
 }
 
+namespace {
+// Adds the box `cb` of a child, seen through the child's transform `t`.
+void addChildBox(Bounds& b, const Affine& t, const Bounds& cb) {
+  if (cb.empty) return;
+  b.add(t.apply({cb.xMin, cb.yMin}));
+  b.add(t.apply({cb.xMax, cb.yMin}));
+  b.add(t.apply({cb.xMin, cb.yMax}));
+  b.add(t.apply({cb.xMax, cb.yMax}));
+}
+}  // namespace
+
 Bounds Group::localBounds() const {
   Bounds b;
-  for (const auto& c : children_) {
-    if (!c->isVisible) continue;
-    Bounds cb = c->localBounds();
-    if (cb.empty) continue;
-    Affine t = c->localTransform();
-    b.add(t.apply({cb.xMin, cb.yMin}));
-    b.add(t.apply({cb.xMax, cb.yMin}));
-    b.add(t.apply({cb.xMin, cb.yMax}));
-    b.add(t.apply({cb.xMax, cb.yMax}));
-  }
-  if (clip) return intersect(b, *clip);
+  for (const auto& c : children_)
+    if (c->isVisible) addChildBox(b, c->localTransform(), c->localBounds());
+  if (clip.get()) return intersect(b, *clip.get());
   return b;
+}
+
+const Bounds& Group::hitExtent() const {
+  const std::uint64_t now = displayRevision();
+  if (hitExtentRevision_ == now) return hitExtent_;
+  Bounds b;
+  for (const auto& c : children_)
+    addChildBox(b, c->localTransform(),
+                c->kind() == Kind::Group ? static_cast<const Group&>(*c).hitExtent() : c->localBounds());
+  // Cut to the clip, kept closed: a point on the clip's edge still reaches the children.
+  if (clip.get() && !b.empty) {
+    const Bounds& k = *clip.get();
+    Bounds cut;
+    if (b.xMin <= k.xMax && k.xMin <= b.xMax && b.yMin <= k.yMax && k.yMin <= b.yMax) {
+      cut.add(Point{std::max(b.xMin, k.xMin), std::max(b.yMin, k.yMin)});
+      cut.add(Point{std::min(b.xMax, k.xMax), std::min(b.yMax, k.yMax)});
+    }
+    b = cut;
+  }
+  hitExtent_ = b;
+  hitExtentRevision_ = now;
+  return hitExtent_;
 }
 
 void Group::insert(const DisplayObjectPtr& child) { insertAt(children_.size(), child); }

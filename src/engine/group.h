@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,15 +33,21 @@ class Group : public DisplayObject {
   // A rectangle in the group's own coordinates outside which its children are neither drawn
   // nor touched (a scrolling list's viewport). Under rotation the clip is the rectangle's
   // axis-aligned bounds on screen. The group's bounds are cut to it.
-  std::optional<Bounds> clip;
+  Tracked<std::optional<Bounds>> clip;
   // Is the point, in the group's own coordinates, inside the clip (always, without one)?
-  bool clipContains(Point local) const { return !clip || clip->contains(local); }
+  bool clipContains(Point local) const { return !clip.get() || clip.get()->contains(local); }
+
+  // A box in the group's own coordinates that holds the geometry of every child, shown or not
+  // (cut to the clip): a touch outside it meets nothing inside. Kept until the display changes.
+  const Bounds& hitExtent() const;
 
  protected:
   friend class DisplayObject;
   void markRemoved() override;
   std::vector<DisplayObjectPtr> children_;
   Point refOffset_{0, 0};
+  mutable Bounds hitExtent_;
+  mutable std::uint64_t hitExtentRevision_ = 0;
 };
 
 using GroupPtr = std::shared_ptr<Group>;

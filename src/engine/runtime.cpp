@@ -163,7 +163,7 @@ void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, const Affine& paren
   Affine t = parent * o->localTransform();
   if (o->kind() == DisplayObject::Kind::Group) {
     const auto& g = static_cast<const Group&>(*o);
-    if (g.clip && (!t.invertible() || !g.clipContains(t.inverse().apply(p)))) return;
+    if (g.clip.get() && (!t.invertible() || !g.clipContains(t.inverse().apply(p)))) return;
     const auto& kids = g.children();  // no listener runs here
     std::size_t before = out.size();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollect(*it, p, t, out);
@@ -174,10 +174,76 @@ void Runtime::hitCollect(const DisplayObjectPtr& o, Point p, const Affine& paren
   if (o->localBounds().contains(t.inverse().apply(p))) out.push_back(o);
 }
 
+namespace {
+// Below this, a product of transforms is near enough to singular that the plain walk decides.
+constexpr double kNearSingular = 1e-9;
+
+// The extent is found by transforming corners forward and the point is tested by inverting:
+// a point on an edge may round to either side, so the extent is widened a little.
+bool nearlyWithin(const Bounds& b, Point p) {
+  if (b.empty) return false;
+  const double ex = 1e-7 * (1 + std::fabs(b.xMin) + std::fabs(b.xMax));
+  const double ey = 1e-7 * (1 + std::fabs(b.yMin) + std::fabs(b.yMax));
+  return p.x >= b.xMin - ex && p.x <= b.xMax + ex && p.y >= b.yMin - ey && p.y <= b.yMax + ey;
+}
+}  // namespace
+
+// The point is carried down into each object's own coordinates (one inverse per object, of its
+// local transform), and with `extents` a group whose extent the point misses is passed over.
+void Runtime::hitCollectLocal(const DisplayObjectPtr& o, Point inParent, double parentDet, Point content,
+                              bool extents, std::vector<DisplayObjectPtr>& out) const {
+  if (o->isRemoved()) return;
+  bool shown = o->isVisible && o->alpha > 0;
+  if (!shown && !o->isHitTestable) return;
+  Affine l = o->localTransform();
+  double det = parentDet * l.det();
+  if (!(std::fabs(det) > kNearSingular) || !l.invertible()) {
+    const Group* up = o->parent();
+    hitCollect(o, content, up ? up->contentTransform() : Affine{}, out);
+    return;
+  }
+  Point p = l.inverse().apply(inParent);
+  if (o->kind() == DisplayObject::Kind::Group) {
+    const auto& g = static_cast<const Group&>(*o);
+    if (!g.clipContains(p) || (extents && !nearlyWithin(g.hitExtent(), p))) return;
+    const auto& kids = g.children();  // no listener runs here
+    std::size_t before = out.size();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) hitCollectLocal(*it, p, det, content, extents, out);
+    if (out.size() > before) out.push_back(o);
+    return;
+  }
+  if (o->localBounds().contains(p)) out.push_back(o);
+}
+
 std::vector<DisplayObjectPtr> Runtime::hitTest(double x, double y) const {
   std::vector<DisplayObjectPtr> out;
-  Affine root;
-  hitCollect(stage_, {x, y}, root, out);
+  const std::uint64_t now = displayRevision();
+  if (lastHit_.revision == now && lastHit_.at.x == x && lastHit_.at.y == y) {
+    out.reserve(lastHit_.hits.size());
+    for (const auto& w : lastHit_.hits) {
+      auto o = w.lock();
+      if (!o) break;
+      out.push_back(std::move(o));
+    }
+    if (out.size() == lastHit_.hits.size()) return out;
+    out.clear();
+  }
+  // The extents cost a walk of the whole tree: worth it from the second point tested on the
+  // same display on (a display that changes every frame is tested once a frame).
+  if (extentsRevision_ != now) {
+    extentsRevision_ = now;
+    testsOnRevision_ = 0;
+  }
+  hitCollectLocal(stage_, {x, y}, 1.0, {x, y}, ++testsOnRevision_ > 1, out);
+  lastHit_.revision = now;
+  lastHit_.at = {x, y};
+  lastHit_.hits.assign(out.begin(), out.end());
+  return out;
+}
+
+std::vector<DisplayObjectPtr> Runtime::hitTestPlain(double x, double y) const {
+  std::vector<DisplayObjectPtr> out;
+  hitCollect(stage_, {x, y}, Affine{}, out);
   return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +130,9 @@ class Runtime {
   void suppressTap(int touchId) { noTap_.insert(touchId); }
   // Objects under a content point, front to back, as input would visit them.
   std::vector<DisplayObjectPtr> hitTest(double x, double y) const;
+  // The same found the plain way, composing and inverting every object's content transform:
+  // the reference the quick walk of hitTest is checked against.
+  std::vector<DisplayObjectPtr> hitTestPlain(double x, double y) const;
 
   // --- deferred work and per-frame services
   void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
@@ -143,6 +147,18 @@ class Runtime {
 
  private:
   void hitCollect(const DisplayObjectPtr& o, Point p, const Affine& parent, std::vector<DisplayObjectPtr>& out) const;
+  void hitCollectLocal(const DisplayObjectPtr& o, Point inParent, double parentDet, Point content, bool extents,
+                       std::vector<DisplayObjectPtr>& out) const;
+  // The last hit test, reused while the display and the point stay the same (a tap tests the
+  // point its touch ended on, which the end of the touch has just tested).
+  struct LastHit {
+    std::uint64_t revision = 0;
+    Point at;
+    std::vector<std::weak_ptr<DisplayObject>> hits;
+  };
+  mutable LastHit lastHit_;
+  mutable std::uint64_t extentsRevision_ = 0;
+  mutable int testsOnRevision_ = 0;
   RuntimeConfig cfg_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Backend> backend_;

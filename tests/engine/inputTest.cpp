@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "support/testEngine.h"
 
 using engine::TouchPhase;
@@ -199,6 +202,121 @@ TEST(Input, AClippedGroupTakesNoTouchOutsideItsClip) {
     EXPECT_EQ(s.log.empty() ? "" : s.log.front(), want) << c.x << "," << c.y;
   }
   EXPECT_DOUBLE_EQ(s.group->width(), 120) << "the group's bounds are cut to the clip";
+}
+
+// The hit test carries the point down each group and passes over groups whose extent it
+// misses; it must find what composing and inverting every object's transform finds, in the
+// same order, whatever the tree holds and however it changes.
+TEST(Input, TheQuickHitTestFindsWhatThePlainOneFinds) {
+  TestEngine te;
+  engine::Runtime& rt = te.rt();
+  auto add = [&](engine::Group* parent, double x, double y, double w, double h, const char* name) {
+    auto r = rt.newRect(parent, x, y, w, h);
+    r->name = name;
+    return r;
+  };
+  auto turned = rt.newGroup();
+  turned->x = 160;
+  turned->y = 120;
+  turned->rotation = 33;
+  turned->xScale = 1.5;
+  turned->yScale = 0.7;
+  add(turned.get(), -40, -30, 80, 60, "turned.body");
+  auto mirrored = rt.newGroup(turned.get());
+  mirrored->xScale = -1;
+  mirrored->x = 20;
+  add(mirrored.get(), 0, 0, 30, 30, "mirrored.leaf");
+  auto clipped = rt.newGroup();
+  clipped->x = 40;
+  clipped->y = 260;
+  clipped->rotation = -20;
+  engine::Bounds clip;
+  clip.add(engine::Point{0, 0});
+  clip.add(engine::Point{100, 60});
+  clipped->clip = clip;
+  add(clipped.get(), -20, -20, 200, 40, "clipped.wide");
+  auto hidden = add(clipped.get(), 50, 30, 40, 40, "clipped.hidden");
+  hidden->isVisible = false;
+  hidden->isHitTestable = true;
+  auto faded = add(nullptr, 200, 300, 60, 60, "faded");
+  faded->alpha = 0;
+  auto masked = add(nullptr, 220, 40, 50, 50, "masked");
+  masked->mask = engine::Mask{"/nowhere/mask.png", 0, 0, 1, 1};
+  auto flat = rt.newGroup();  // a scale of zero: nothing in it is hit
+  flat->yScale = 0;
+  add(flat.get(), 0, 0, 320, 480, "flat.all");
+  auto tiny = rt.newGroup();  // near singular, undone by the child's own scale
+  tiny->xScale = tiny->yScale = 1e-5;
+  auto huge = rt.newGroup(tiny.get());
+  huge->xScale = huge->yScale = 1e5;
+  add(huge.get(), 10, 400, 50, 50, "tiny.huge.leaf");
+  auto nested = rt.newGroup();
+  nested->x = 100;
+  nested->y = 380;
+  auto inner = rt.newGroup(nested.get());
+  inner->setReferencePoint(engine::ReferencePoint::Center);
+  add(inner.get(), 0, 0, 40, 40, "inner.a");
+  add(inner.get(), 30, 30, 40, 40, "inner.b");
+  inner->rotation = 90;
+
+  auto names = [](const std::vector<engine::DisplayObjectPtr>& v) {
+    std::vector<const engine::DisplayObject*> out;
+    for (const auto& o : v) out.push_back(o.get());
+    return out;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"as built", [] {}},
+      {"a group moves", [&] { turned->x = 140; }},
+      {"a hidden object stops taking input", [&] { hidden->isHitTestable = false; }},
+      {"the clip shrinks", [&] {
+         engine::Bounds c;
+         c.add(engine::Point{10, 0});
+         c.add(engine::Point{60, 50});
+         clipped->clip = c;
+       }},
+      {"a leaf grows", [&] { faded->setSize(120, 90); faded->alpha = 0.4; }},
+      {"a child leaves", [&] { mirrored->removeSelf(); }},
+      {"the flat group opens", [&] { flat->yScale = 0.5; }},
+      {"the inner group turns back", [&] { inner->rotation = 0; inner->xScale = -2; }},
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  for (const auto& c : changes) {
+    c.apply();
+    int hits = 0;
+    for (int i = 0; i < 1500; ++i) {
+      const double x = -20 + 360 * next(), y = -20 + 520 * next();
+      auto plain = rt.hitTestPlain(x, y);
+      EXPECT_EQ(names(rt.hitTest(x, y)), names(plain)) << c.what << " at " << x << "," << y;
+      EXPECT_EQ(names(rt.hitTest(x, y)), names(plain)) << c.what << ", asked again, at " << x << "," << y;
+      hits += plain.size() > 1;
+    }
+    EXPECT_GT(hits, 60) << c.what << ": the points reach the objects";
+  }
+}
+
+TEST(Input, ATapSeesWhatTheEndOfItsTouchChanged) {
+  Scene s;
+  int taps = 0;
+  s.front->addTapListener([&](engine::TapEvent&) { return ++taps > 0; });
+  // The end of the touch moves the front square away: the tap finds the middle one.
+  s.front->addTouchListener([&](engine::TouchEvent& e) {
+    if (e.phase == TouchPhase::ended) s.front->x += 500;
+    return false;
+  });
+  int middleTaps = 0;
+  s.middle->addTapListener([&](engine::TapEvent&) { return ++middleTaps > 0; });
+  s.te.touch(TouchPhase::began, 120, 120);
+  s.te.touch(TouchPhase::ended, 120, 120);
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(middleTaps, 1);
 }
 
 }  // namespace

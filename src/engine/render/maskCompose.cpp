@@ -59,7 +59,7 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
       const auto& g = static_cast<const Group&>(o);
       const auto& kids = g.children();
       h = hashMix(h, kids.size());
-      if (g.clip) h = hashMix(h, {g.clip->xMin, g.clip->yMin, g.clip->xMax, g.clip->yMax});
+      if (const auto& c = g.clip.get()) h = hashMix(h, {c->xMin, c->yMin, c->xMax, c->yMax});
       for (const auto& k : kids) h = hashMix(h, nodeHash(*k, false));
       break;
     }
@@ -84,6 +84,7 @@ std::uint64_t nodeHash(const DisplayObject& o, bool root) {
       h = hashMix(h, t.revision());
       h = hashMix(h, static_cast<std::uint64_t>(t.options().align));
       h = colorHash(h, t.color);
+      if (const auto& ring = t.outline.get()) h = colorHash(hashMix(h, {ring->width}), ring->color);
       break;
     }
   }

@@ -67,6 +67,11 @@ bool hasInk(const Text& text) {
 }
 }  // namespace
 
+std::uint64_t newTextureId() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
 TextCache::~TextCache() {
   for (auto& [k, e] : entries_)
     if (e.tex) SDL_DestroyTexture(e.tex);
@@ -92,6 +97,7 @@ const TextCache::Entry* TextCache::get(const Text& text, double scale) {
     ++rasterisations_;
     if (SDL_Surface* s = rasterise(text, fonts_, scale)) {
       e.tex = SDL_CreateTextureFromSurface(sdl_, s);
+      e.texId = newTextureId();
       e.w = s->w;
       e.h = s->h;
       SDL_FreeSurface(s);

@@ -14,6 +14,9 @@ class Text;
 
 namespace render {
 
+// A number for new texture pixels, unique in the process.
+std::uint64_t newTextureId();
+
 // Rasterised texts, white on transparent (the renderer tints them), one texture per text
 // object. A text is rasterised again only when its revision or the pixel scale changes.
 class TextCache {
@@ -24,7 +27,8 @@ class TextCache {
     double scale = 0;
     int align = 0;  // alignment is set without a new revision
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;  // texture pixels
+    std::uint64_t texId = 0;  // names these pixels: never reused, unlike the texture's address
+    int w = 0, h = 0;         // texture pixels
   };
   TextCache(SDL_Renderer* sdl, FontService& fonts) : sdl_(sdl), fonts_(fonts) {}
   ~TextCache();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/backends/sdl/keyNames.h"
 #include "engine/backends/sdl/leakReports.h"
@@ -73,6 +74,8 @@ void SdlBackend::attach(Runtime& rt) {
   keepLibrariesForLeakReports();
   fitToWindow(rt);
   renderer_ = std::make_unique<render::Renderer>(sdl_, rt.images(), rt.fonts());
+  softwareWindow_ = rendererName() == "software";
+  renderer_->setKeepsPixels(softwareWindow_);
   overlays_ = std::make_unique<OverlayView>(rt);
   SDL_StopTextInput();  // on only while a text field has the keyboard
   rt.native().setUrlOpener([this](const std::string& url) { return opener_.open(url); });
@@ -270,8 +273,20 @@ void SdlBackend::present(Runtime& rt) {
   if (!windowChanged_ && drawnRevision_ == displayRevision()) return;
   SDL_Rect view{viewX_, viewY_, viewW_, viewH_};
   SDL_RenderSetViewport(sdl_, &view);
+  if (windowChanged_) renderer_->invalidate();
   render::drawFrame(rt, *renderer_, *overlays_, outputScale_);
-  SDL_RenderPresent(sdl_);
+  if (softwareWindow_ && !renderer_->lastFrameWhole()) {
+    // Only the changed rectangles go to the screen (window pixels: the view's offset added).
+    SDL_RenderFlush(sdl_);
+    std::vector<SDL_Rect> rects = renderer_->damage();
+    for (auto& r : rects) {
+      r.x += viewX_;
+      r.y += viewY_;
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  } else {
+    SDL_RenderPresent(sdl_);
+  }
   drawnRevision_ = displayRevision();
   windowChanged_ = false;
   ++framesDrawn_;
@@ -287,6 +302,9 @@ bool SdlBackend::screenshot(Runtime& rt, const std::string& path, std::string* e
   SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.pixelWidth,
                                           m.pixelHeight);
   SDL_Surface* shot = nullptr;
+  // Drawn whole, and the window's next frame too: its pixels are not the ones drawn here.
+  renderer_->invalidate();
+  windowChanged_ = true;
   if (target && SDL_SetRenderTarget(sdl_, target) == 0) {
     render::drawFrame(rt, *renderer_, *overlays_, 1.0);
     shot = render::readPixels(sdl_, error);

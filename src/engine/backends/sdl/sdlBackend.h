@@ -52,6 +52,8 @@ class SdlBackend : public Backend {
   std::string rendererName() const;
   // Frames drawn into the window so far (a frame in which nothing changed is not drawn).
   long framesDrawn() const { return framesDrawn_; }
+  // The next present draws the whole window again, changed or not.
+  void invalidate() { windowChanged_ = true; }
   render::Renderer* renderer() const { return renderer_.get(); }
   OverlayView* overlays() const { return overlays_.get(); }
   UrlOpener& urlOpener() { return opener_; }
@@ -73,6 +75,9 @@ class SdlBackend : public Backend {
   int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;  // the device's frame in window pixels
   std::uint64_t drawnRevision_ = 0;
   bool windowChanged_ = true;
+  // SDL's software renderer draws into the window's own surface, which keeps its pixels:
+  // a frame draws and sends only the rectangles that changed.
+  bool softwareWindow_ = false;
   long framesDrawn_ = 0;
   bool videoUp_ = false;
   bool mouseDown_ = false;

@@ -130,10 +130,10 @@ void collectShown(const engine::DisplayObjectPtr& o, const engine::Bounds& area,
   if (o->kind() != engine::DisplayObject::Kind::Group) return;
   const auto& g = static_cast<const engine::Group&>(*o);
   engine::Bounds within = area;
-  if (g.clip) {
+  if (const auto& clip = g.clip.get()) {
     engine::Bounds c;
-    c.add(g.localToContent(g.clip->xMin, g.clip->yMin));
-    c.add(g.localToContent(g.clip->xMax, g.clip->yMax));
+    c.add(g.localToContent(clip->xMin, clip->yMin));
+    c.add(g.localToContent(clip->xMax, clip->yMax));
     within = engine::intersect(area, c);
   }
   for (const auto& child : g.children()) collectShown(child, within, out);

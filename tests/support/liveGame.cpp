@@ -54,6 +54,7 @@ LiveGame::LiveGame(LiveServer& server, Options options) {
   o.serverHost = options.serverHost.empty() ? server.host() : options.serverHost;
   o.caFile = server.caFile();
   o.profile = options.profile;
+  o.watchReachability = options.watchReachability;
   o.start = false;
   test_ = std::make_unique<TestApp>(o);
   if (!options.documentsFrom.empty()) copyFolder(options.documentsFrom, documentsDir());

@@ -46,6 +46,8 @@ class LiveGame {
     std::string serverHost{};
     // The device the app believes it runs on.
     engine::DeviceProfile profile{};
+    // The platform's status reports for the double's host, as the desktop game takes them.
+    bool watchReachability = false;
   };
   explicit LiveGame(LiveServer& server) : LiveGame(server, Options{}) {}
   LiveGame(LiveServer& server, Options options);

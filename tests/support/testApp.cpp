@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/dictionarySingleton.h"
+#include "network/connectivityMonitor.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
 #include "sdk/nativeExtension.h"
 
 namespace testing_support {
@@ -31,7 +35,16 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
   ao.caFile = opts.caFile;
   ao.watchReachability = opts.watchReachability;
   app_ = std::make_unique<game::App>(engine_->rt(), std::move(ao));
-  if (opts.start) app_->start();
+  if (!opts.start) return;
+  app_->start();
+  startNetwork();
+}
+
+void TestApp::startNetwork() {
+  game::App& a = *app_;
+  a.requestManager().init();
+  a.dictionarySingleton().init(a.connectivityMonitor(), a.requests());
+  a.connectivityMonitor().start();
 }
 
 TestApp::~TestApp() {

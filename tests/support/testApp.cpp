@@ -40,8 +40,7 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
   startNetwork();
 }
 
-void TestApp::startNetwork() {
-  game::App& a = *app_;
+void startNetwork(game::App& a) {
   a.requestManager().init();
   a.dictionarySingleton().init(a.connectivityMonitor(), a.requests());
   a.connectivityMonitor().start();

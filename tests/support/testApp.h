@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+// The boot's network steps (the request queue, the dictionary, the connectivity monitor), for
+// a case that runs the entry module's start-up but not the boot.
+void startNetwork(game::App& app);
+
 // A fresh App on a fresh headless engine, per test case. The native error log is captured
 // (errorLines()) instead of going to standard error.
 class TestApp {
@@ -40,8 +44,7 @@ class TestApp {
   game::App& app() { return *app_; }
   void nextFrame() { engine_->nextFrame(); }
   void runFor(double ms) { engine_->runFor(ms); }
-  // The boot's network steps, for a case that runs the entry module's start-up but not the boot.
-  void startNetwork();
+  void startNetwork() { testing_support::startNetwork(*app_); }
 
   // Lines written to the native error log since the start (or the last clearErrors()).
   const std::vector<std::string>& errorLines() const { return *errors_; }

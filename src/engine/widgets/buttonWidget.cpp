@@ -15,7 +15,11 @@ std::shared_ptr<ButtonWidget> ButtonWidget::create(Runtime& rt, const Options& o
   auto picture = [&](const std::string& file) -> std::shared_ptr<Image> {
     if (file.empty()) return nullptr;
     auto img = rt.newImage(b.get(), file, o.left, o.top);
-    if (img) img->setSize(o.width, o.height);
+    if (!img) return img;
+    // Placed by its centre: drawn at the button's size over the button's rectangle.
+    img->setSize(o.width, o.height);
+    img->x = o.left + o.width / 2;
+    img->y = o.top + o.height / 2;
     return img;
   };
   b->defaultImage_ = picture(o.defaultFile);

@@ -53,6 +53,8 @@ void LoginDevIDScreen::build(const ScreenParams& params) {
   goButton_ = engine::ButtonWidget::create(a.rt(), o);
   insert(goButton_, true);
   goLabel_ = moduleText(*group_, "Go!", a.fonts().hvnFontBold, 18, a.fonts().white);
+  // White reads on the light green picture only with a dark rim.
+  goLabel_->outline = engine::TextOutline{{0.15, 0.35, 0.0, 0.9}, 1.2};
   goLabel_->x = o.left + o.width / 2;
   goLabel_->y = o.top + o.height / 2;
   std::weak_ptr<BaseModule> weak = weak_from_this();

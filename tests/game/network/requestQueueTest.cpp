@@ -131,12 +131,17 @@ const Case kCases[] = {
     {"828", 828, "", none(), 1, End::success, End::success},
 };
 
+// A case's name as a test name: letters and digits, the rest '_'.
+std::string testName(std::string n, const char* suffix) {
+  for (auto& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n + suffix;
+}
+
 INSTANTIATE_TEST_SUITE_P(Queue, RetryClasses, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
                          [](const auto& info) {
-                           std::string n = std::get<0>(info.param).name;
-                           for (auto& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n + (std::get<1>(info.param) ? "_withFail" : "_withoutFail");
+                           return testName(std::get<0>(info.param).name,
+                                           std::get<1>(info.param) ? "_withFail" : "_withoutFail");
                          });
 
 // No server at all: a refused port and a name that never resolves are retried once, then end
@@ -480,10 +485,7 @@ TEST_P(UnansweredEnds, ClearTheSendersMarkSoTheNextTrySendsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Marks, UnansweredEnds, ::testing::Combine(::testing::ValuesIn(kMarks), ::testing::Bool()),
                          [](const auto& info) {
-                           std::string n = std::get<0>(info.param).name;
-                           for (auto& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n + (std::get<1>(info.param) ? "_logout" : "_dropped");
+                           return testName(std::get<0>(info.param).name, std::get<1>(info.param) ? "_logout" : "_dropped");
                          });
 
 }  // namespace

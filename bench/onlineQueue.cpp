@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app.h"
+#include "startup/bootLinks.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "devserver/devServer.h"
@@ -102,6 +103,7 @@ void BM_QueueAndClient(benchmark::State& state) {
   o.watchReachability = false;
   game::App app(rt, o);
   app.start();
+  app.bootLinks().network().initRequestQueue();  // the boot's step, without the boot
   app.connectivityMonitor()._reachabilityUpdate(true);
   app.http();
   for (auto _ : state) {

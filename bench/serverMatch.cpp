@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app.h"
+#include "startup/bootLinks.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "devserver/server.h"
@@ -62,6 +63,11 @@ struct Session {
     ao.watchReachability = false;
     app = std::make_unique<game::App>(*rt, ao);
     app->start();
+    // The boot's network steps, without the boot.
+    auto& net = app->bootLinks().network();
+    net.initRequestQueue();
+    net.initDictionary();
+    net.startConnectivity();
     app->connectivityMonitor()._reachabilityUpdate(true);
   }
   ~Session() {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app.h"
+#include "startup/bootLinks.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "devserver/server.h"
@@ -173,6 +174,11 @@ struct Soak {
     ao.watchReachability = false;
     app = std::make_unique<game::App>(*rt, std::move(ao));
     app->start();
+    // The boot's network steps, without the boot.
+    auto& net = app->bootLinks().network();
+    net.initRequestQueue();
+    net.initDictionary();
+    net.startConnectivity();
     auto& board = app->storyboard();
     board.init();
     for (const char* s : {"scenes.login", "scenes.noConnection", "scenes.mainMenu"})

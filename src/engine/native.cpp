@@ -83,6 +83,17 @@ WebViewPtr NativeServices::newWebView(double centerX, double centerY, double wid
   return v;
 }
 
+bool NativeServices::takeBack() {
+  auto views = webViews();
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    if (!(*it)->isVisible || !(*it)->onBack) continue;
+    auto back = (*it)->onBack;  // the handler may remove the view
+    back();
+    return true;
+  }
+  return false;
+}
+
 std::vector<WebViewPtr> NativeServices::webViews() const {
   std::vector<WebViewPtr> out;
   for (auto& v : webViews_)

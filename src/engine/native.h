@@ -66,6 +66,8 @@ class NativeServices {
   WebViewPtr newWebView(double centerX, double centerY, double width, double height);
   std::vector<WebViewPtr> webViews() const;  // live views, oldest first
   void setPageLoader(PageLoader loader) { pageLoader_ = std::move(loader); }
+  // The back key for the newest visible web view with a back handler: true when one took it.
+  bool takeBack();
 
  private:
   void close(const AlertHandle& a, AlertResult r);

@@ -136,6 +136,20 @@ void Runtime::dispatchSystemEvent(SystemEventType t) {
 }
 
 bool Runtime::dispatchKey(const KeyEvent& e) {
+  // A native page that closes on back takes the key before the app (its release too).
+  if (e.keyName == "back") {
+    if (e.phase == "down") {
+      bool taken = false;
+      guarded([&] { taken = native_.takeBack(); }, "back key");
+      if (taken) {
+        backTaken_ = true;
+        return true;
+      }
+    } else if (e.phase == "up" && backTaken_) {
+      backTaken_ = false;
+      return true;
+    }
+  }
   return keys_.walk([&](auto& fn) {
     bool handled = false;
     guarded([&] { handled = fn(e); }, "key listener");

@@ -173,6 +173,7 @@ class Runtime {
   ImageCache images_;
   Files files_;
   NativeServices native_;
+  bool backTaken_ = false;  // a native page took the back key's press: its release goes too
   std::unique_ptr<AudioDevice> audio_;
   ScreenMetrics screen_;
   Listeners<std::function<void(const EnterFrameEvent&)>> enterFrame_;

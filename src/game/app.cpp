@@ -112,9 +112,8 @@ void App::removeStaleTemporaries() {
 }
 
 void App::startOnlineServices() {
-  requestManager().init();
-  connectivityMonitor().start();
-  dictionarySingleton().init(connectivityMonitor(), requests());
+  // The request queue, the dictionary and the connectivity monitor start at their place in
+  // the boot: a start stopped for want of space downloads nothing.
   // The live turn talks to the real server; the ad hooks stay as linked (a stand-in without).
   GameStateModule::Links links = gameState().links();
   links.requests = &requests();

@@ -31,6 +31,12 @@ void AdSdk::InitBanner(int width, int height) {
   bannerH_ = height;
 }
 
+void AdSdk::dismiss(const std::shared_ptr<engine::WebView>& view, int request) {
+  view->removeSelf();
+  if (interstitial_ == view) interstitial_.reset();
+  send("dismissAd", {{"request", request}});
+}
+
 void AdSdk::showInterstitial(const std::string& kind, int request) {
   if (interstitial_) interstitial_->removeSelf();
   const auto& s = rt_.screen();
@@ -55,11 +61,14 @@ void AdSdk::showInterstitial(const std::string& kind, int request) {
       if (!*presented) send("presentAd", {{"request", request}});
       *presented = true;
     } else if (e.type == "link" && endsWith(e.url, "/close")) {
-      v->removeSelf();
-      if (interstitial_ == v) interstitial_.reset();
-      send("dismissAd", {{"request", request}});
+      dismiss(v, request);
     }
   });
+  // Back closes the ad as its close button does.
+  view->onBack = [this, alive, weak, request] {
+    auto v = weak.lock();
+    if (alive.lock() && v && !v->isRemoved()) dismiss(v, request);
+  };
   std::string b = base();
   if (b.empty()) {
     view->request("about:blank");  // fails: no ad

@@ -43,6 +43,8 @@ class AdSdk {
  private:
   void showInterstitial(const std::string& kind, int request);
   void send(const std::string& name, engine::Json data);
+  // Closes the interstitial and tells the shell, as its close button does.
+  void dismiss(const std::shared_ptr<engine::WebView>& view, int request);
   std::string base() const;
   engine::Runtime& rt_;
   std::function<std::string()> serverUrl_;

@@ -59,9 +59,21 @@ void SocialSdk::login(const std::string& appId, Listener listener, const std::ve
   double w = s.viewableContentWidth, h = s.viewableContentHeight;
   auto view = rt_.native().newWebView(s.screenOriginX + w / 2, s.screenOriginY + h / 2, w, h);
   view->name = "socialLogin";
+  // Presented over the app as the platform's sign-in sheet is, above the busy indicator that
+  // the login shows while it waits for the player.
+  view->aboveIndicator = true;
   view_ = view;
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<engine::WebView> weak = view;
+  // Back closes the sheet: the login is cancelled, as by its Cancel.
+  view->onBack = [this, alive, weak, listener] {
+    auto v = weak.lock();
+    if (!alive.lock() || !v || v != view_) return;
+    closeView();
+    SocialEvent ev;
+    ev.phase = "loginCancelled";
+    answer(listener, ev);
+  };
   view->addEventListener([this, alive, weak, listener](const engine::WebViewEvent& e) {
     auto v = weak.lock();
     if (!alive.lock() || !v || v->isRemoved() || v != view_) return;

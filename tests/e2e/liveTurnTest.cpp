@@ -28,6 +28,7 @@ TEST(LiveTurn, AGuessTypedOnTheGameScreenIsStoredByTheDouble) {
   LiveGame g(server);
   auto& a = g.app();
   a.storyboard().init();
+  testing_support::startNetwork(a);
   a.connectivityMonitor()._reachabilityUpdate(true);
   bool connected = false;
   a.client().userConnect(std::nullopt, {game::Client::methods.kavo, {}, false}, [&] { connected = true; });

@@ -265,4 +265,38 @@ TEST(OnlineStart, AFiveHundredPastTheRetriesEndsOnTheLoginScreen) {
   EXPECT_EQ(crashes, 0);
 }
 
+// The request queue, the dictionary and the connectivity monitor start at their place in the
+// boot, on the wiring the desktop game uses (the platform's status reports included): a start
+// with too little free space asks the double for nothing; one with enough finds the network
+// during page 1 and downloads the dictionary once.
+TEST(OnlineStart, TheNetworkStartsAtItsPlaceInTheBootSoNoSpaceDownloadsNothing) {
+  for (double freeMiB : {1.0, 100.0}) {
+    SCOPED_TRACE(freeMiB);
+    LiveServer server;
+    LiveGame::Options o;
+    o.profile.info["FreeSpace"] = freeMiB * 1024 * 1024;
+    o.watchReachability = true;
+    LiveGame g(server, o);
+    auto& a = g.app();
+    EXPECT_FALSE(a.requestManager().isInitialized()) << "nothing of the network before the boot";
+    g.launch();
+    const bool enough = freeMiB >= a.constants().diskTotalRequiredSpace;
+    const auto trie = std::filesystem::path(g.test().engine().tempDir()) / "trie";
+    if (!enough) {
+      g.runFor(3000);
+      EXPECT_TRUE(a.boot().stoppedForSpace());
+      EXPECT_FALSE(a.requestManager().isInitialized());
+      EXPECT_TRUE(a.connectivityMonitor().beforeFirstPoll()) << "the monitor was never started";
+      EXPECT_TRUE(server.server().http().requestsTo("/content/dictionary.txt").empty());
+      EXPECT_FALSE(std::filesystem::exists(trie));
+      EXPECT_TRUE(server.server().http().requests().empty());
+      continue;
+    }
+    ASSERT_TRUE(g.runUntil([&] { return a.dictionarySingleton().isReady(); }));
+    EXPECT_EQ(g.scene(), "scenes.tutorial") << "found during the onboarding, by the monitor alone";
+    EXPECT_EQ(server.server().http().requestsTo("/content/dictionary.txt").size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(trie));
+  }
+}
+
 }  // namespace

@@ -74,6 +74,7 @@ class ResultsScreens : public ::testing::Test {
 TEST_F(ResultsScreens, LastAttemptToRoundResultsToSummaryThenTheOutcome) {
   auto& a = g.app();
   a.storyboard().init();
+  testing_support::startNetwork(a);
   a.connectivityMonitor()._reachabilityUpdate(true);
   bool connected = false;
   a.client().userConnect(std::nullopt, {game::Client::methods.kavo, {}, false}, [&] { connected = true; });

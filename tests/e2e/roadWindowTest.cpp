@@ -17,6 +17,7 @@
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
+#include "support/windowMouse.h"
 #include "support/windowRuntime.h"
 
 namespace {
@@ -48,40 +49,10 @@ class RoadWindow : public ::testing::Test {
     }
     return pred();
   }
-  // The window point (in SDL's window coordinates) that shows the content point.
-  SDL_Point windowPoint(double cx, double cy) {
-    SDL_Window* w = backend->window();
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(w, &ww, &wh);
-    SDL_GetRendererOutputSize(SDL_GetRenderer(w), &ow, &oh);
-    const auto& m = rt->screen();
-    const double s = backend->outputScale();
-    const double viewX = (ow - std::lround(m.pixelWidth * s)) / 2, viewY = (oh - std::lround(m.pixelHeight * s)) / 2;
-    const engine::Point px = m.contentToPixel(cx, cy);
-    return {static_cast<int>(std::lround((viewX + px.x * s) * ww / ow)),
-            static_cast<int>(std::lround((viewY + px.y * s) * wh / oh))};
-  }
-  void push(Uint32 type, SDL_Point p) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = SDL_GetWindowID(backend->window());
-    e.button.which = 0;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = p.x;
-    e.button.y = p.y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
   // A left click on the middle of the object: down in one frame, up in the next.
   void click(const engine::DisplayObjectPtr& o) {
     ASSERT_TRUE(o);
-    const engine::Bounds b = o->contentBounds();
-    const SDL_Point p = windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    push(SDL_MOUSEBUTTONDOWN, p);
-    frames(1);
-    push(SDL_MOUSEBUTTONUP, p);
-    frames(1);
+    testing_support::WindowMouse(*rt, *backend).click(o->contentBounds());
   }
   std::shared_ptr<game::TutorialScreen> tutorial() {
     auto s = std::dynamic_pointer_cast<game::TutorialScene>(app->storyboard().getScene("scenes.tutorial"));

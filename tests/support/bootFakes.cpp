@@ -12,8 +12,8 @@ void FakeBootNetwork::guestConnect(game::Command onSuccess) {
   pendingSuccess = std::move(onSuccess);
 }
 
-void FakeBootNetwork::accountConnect(const std::string& id, game::Command onSuccess) {
-  calls.push_back("accountConnect " + id);
+void FakeBootNetwork::developerConnect(const std::string& id, game::Command onSuccess) {
+  calls.push_back("developerConnect " + id);
   connecting = true;
   pendingSuccess = std::move(onSuccess);
 }

@@ -36,7 +36,7 @@ class FakeBootNetwork : public game::BootNetwork {
   bool isConnecting() const override { return connecting; }
   void tryAutoConnect() override;
   void guestConnect(game::Command onSuccess) override;
-  void accountConnect(const std::string& id, game::Command onSuccess) override;
+  void developerConnect(const std::string& id, game::Command onSuccess) override;
   void socialLogin() override { calls.push_back("socialLogin"); }
   bool isSocialLoginRunning() const override { return socialRunning; }
   void logout(const std::optional<std::string>& scene) override {

@@ -56,6 +56,7 @@ LiveGame::LiveGame(LiveServer& server, Options options) {
   o.profile = options.profile;
   o.keystoreDir = options.keystoreDir;
   o.sharedKeystoreDir = options.sharedKeystoreDir;
+  o.watchReachability = options.watchReachability;
   o.start = false;
   test_ = std::make_unique<TestApp>(o);
   if (!options.documentsFrom.empty()) copyFolder(options.documentsFrom, documentsDir());

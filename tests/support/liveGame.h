@@ -49,6 +49,8 @@ class LiveGame {
     // The keystore options as the command line gives them (empty: the documents folder's).
     std::string keystoreDir{};
     std::string sharedKeystoreDir{};
+    // The platform's status reports for the double's host, as the desktop game takes them.
+    bool watchReachability = false;
   };
   explicit LiveGame(LiveServer& server) : LiveGame(server, Options{}) {}
   LiveGame(LiveServer& server, Options options);

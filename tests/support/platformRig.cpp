@@ -39,6 +39,7 @@ PlatformRig::PlatformRig(Options o) {
   std::string base = server_->baseUrl();
   app().utils().setServerURLProvider([base] { return base; });
   app().start();
+  app_->startNetwork();
 }
 
 PlatformRig::~PlatformRig() {

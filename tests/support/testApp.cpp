@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/dictionarySingleton.h"
+#include "network/connectivityMonitor.h"
+#include "network/requestManager.h"
+#include "network/requests.h"
 #include "sdk/nativeExtension.h"
 
 namespace testing_support {
@@ -33,7 +37,15 @@ TestApp::TestApp(Options opts) : errors_(std::make_shared<std::vector<std::strin
   ao.keystoreDir = opts.keystoreDir;
   ao.sharedKeystoreDir = opts.sharedKeystoreDir;
   app_ = std::make_unique<game::App>(engine_->rt(), std::move(ao));
-  if (opts.start) app_->start();
+  if (!opts.start) return;
+  app_->start();
+  startNetwork();
+}
+
+void startNetwork(game::App& a) {
+  a.requestManager().init();
+  a.dictionarySingleton().init(a.connectivityMonitor(), a.requests());
+  a.connectivityMonitor().start();
 }
 
 TestApp::~TestApp() {

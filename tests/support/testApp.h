@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+// The boot's network steps (the request queue, the dictionary, the connectivity monitor), for
+// a case that runs the entry module's start-up but not the boot.
+void startNetwork(game::App& app);
+
 // A fresh App on a fresh headless engine, per test case. The native error log is captured
 // (errorLines()) instead of going to standard error.
 class TestApp {
@@ -17,7 +21,9 @@ class TestApp {
   struct Options {
     engine::DeviceProfile profile;
     std::string resourceDir = TINDRAL_RESOURCE_DIR;
-    bool start = true;             // run the start-up of the entry module
+    // Run the start-up of the entry module, then the boot's network steps by hand (the
+    // request queue, the dictionary, the connectivity monitor) for cases that skip the boot.
+    bool start = true;
     bool nativeExtension = true;   // false: the app runs without its native extension
     // Unset: the stand-in; a maker returning nullptr runs the app without the platform SDK.
     std::function<std::unique_ptr<sdk::PlatformSdk>(engine::Runtime&)> makePlatformSdk = nullptr;
@@ -41,6 +47,7 @@ class TestApp {
   game::App& app() { return *app_; }
   void nextFrame() { engine_->nextFrame(); }
   void runFor(double ms) { engine_->runFor(ms); }
+  void startNetwork() { testing_support::startNetwork(*app_); }
 
   // Lines written to the native error log since the start (or the last clearErrors()).
   const std::vector<std::string>& errorLines() const { return *errors_; }

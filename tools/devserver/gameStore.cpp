@@ -271,6 +271,14 @@ Reply GameStore::connectQv(Call& c) {
   return connected(c, newPlayer("guest", std::nullopt, std::nullopt));
 }
 
+Reply GameStore::connectDev(Call& c) {
+  if (!options_.developerLogins) return Reply::error(403, "developer logins are off on this server");
+  auto id = parseId(c.req.param("qvid"));
+  auto kind = id ? db_->one("SELECT kind FROM players WHERE id=?", {*id}) : std::nullopt;
+  if (!kind || kind->text(0) == "bot") return Reply::error(404, "no such player");
+  return connected(c, *id);
+}
+
 Reply GameStore::connectSocial(Call& c, const std::string& socialId, const std::string& token) {
   auto user = social_->account(socialId);
   if (!user || !social_->tokenMatches(socialId, token)) return Reply::error(401, "bad social token");

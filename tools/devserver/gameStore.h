@@ -42,6 +42,9 @@ struct GameOptions {
   // A player whose turn has waited this long without a move forfeits the match; 0: never.
   std::int64_t forfeitAfterMs = std::int64_t{7} * 24 * 3600 * 1000;
   std::function<std::int64_t()> nowMs;  // the clock; the system's when empty
+  // The developer-id login (connect method "dev": any account by its id alone). Off unless
+  // asked for: a real server must never let anyone in by an id.
+  bool developerLogins = false;
 };
 
 // The server's state in its SQLite database and the rules of accounts, matches and rounds.
@@ -96,6 +99,8 @@ class GameStore {
 
   // Accounts (inside an operation).
   Reply connectQv(Call& c);
+  // The developer-id login: the account of that id, when developer logins are on.
+  Reply connectDev(Call& c);
   Reply connectSocial(Call& c, const std::string& socialId, const std::string& token);
   Reply link(Call& c, bool checkOnly);
   Reply updatePush(Call& c);

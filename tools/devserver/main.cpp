@@ -1,5 +1,6 @@
 // tindral-devserver --state-dir DIR [--port N] [--content DIR] [--faults FILE] [--min-version V]
 //                   [--bot-join-ms N] [--bot-delay-ms N] [--bot-seed N] [--forfeit-hours N] [--reset]
+//                   [--developer-logins]
 // Serves the game protocol over HTTPS on 127.0.0.1 until SIGINT or SIGTERM; prints one line
 // once it accepts connections, writes its address and pid to server.json in the state folder
 // (removed when it stops), logs one line per request with the secrets masked, and reads the
@@ -28,7 +29,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: tindral-devserver --state-dir DIR [--port N] [--content DIR] [--faults FILE]\n"
                "                         [--min-version V] [--bot-join-ms N] [--bot-delay-ms N] [--bot-seed N]"
-               " [--forfeit-hours N] [--reset]\n");
+               " [--forfeit-hours N] [--reset]\n"
+               "                         [--developer-logins]\n");
   return 2;
 }
 
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--reset") {
       reset = true;
+      continue;
+    }
+    if (arg == "--developer-logins") {
+      options.game.developerLogins = true;
       continue;
     }
     if (i + 1 >= argc) return usage();

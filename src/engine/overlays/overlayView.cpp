@@ -114,13 +114,16 @@ void OverlayView::sync() {
 }
 
 void OverlayView::draw(render::Renderer& r) {
-  for (auto& pv : pages_) {
-    auto v = pv->view.lock();
-    if (!v || !v->isVisible) continue;
-    r.setClip(v->bounds());
-    r.draw(*pv->root);
-    r.setClip(std::nullopt);
-  }
+  auto drawPages = [&](bool aboveIndicator) {
+    for (auto& pv : pages_) {
+      auto v = pv->view.lock();
+      if (!v || !v->isVisible || v->aboveIndicator != aboveIndicator) continue;
+      r.setClip(v->bounds());
+      r.draw(*pv->root);
+      r.setClip(std::nullopt);
+    }
+  };
+  drawPages(false);
   for (auto& fv : fields_) {
     auto f = fv->field.lock();
     if (!f || !f->isVisible) continue;
@@ -129,6 +132,7 @@ void OverlayView::draw(render::Renderer& r) {
     r.setClip(std::nullopt);
   }
   if (rt_.native().activityIndicator() && spinner_) r.draw(*spinner_);
+  drawPages(true);
   if (alert_) r.draw(*alert_->root);
 }
 
@@ -398,15 +402,18 @@ bool OverlayView::touch(int id, TouchPhase phase, Point p) {
     capture->kind = Capture::Kind::alert;
     capture->pressed = alertButtonAt(p);
     if (capture->pressed) alert_->highlights[static_cast<std::size_t>(capture->pressed - 1)]->isVisible = true;
-  } else if (rt_.native().activityIndicator()) {
-    capture->kind = Capture::Kind::swallow;
   } else {
-    // Native views lie above the tree; the newest is on top.
+    // Native views lie above the tree; the newest is on top. While the busy indicator shows,
+    // only a page presented above it takes touches; the indicator swallows every other one.
+    const bool busy = rt_.native().activityIndicator();
     auto views = rt_.native().webViews();
     auto fields = rt_.native().textFields();
-    auto v = std::find_if(views.rbegin(), views.rend(), [&](auto& w) { return w->contains(p); });
-    auto f = std::find_if(fields.rbegin(), fields.rend(), [&](auto& x) { return x->contains(p); });
-    if (f != fields.rend()) {
+    auto v = std::find_if(views.rbegin(), views.rend(),
+                          [&](auto& w) { return (!busy || w->aboveIndicator) && w->contains(p); });
+    auto f = busy ? fields.rend() : std::find_if(fields.rbegin(), fields.rend(), [&](auto& x) { return x->contains(p); });
+    if (busy && v == views.rend()) {
+      capture->kind = Capture::Kind::swallow;
+    } else if (f != fields.rend()) {
       rt_.native().setKeyboardFocus(*f);
     } else if (v != views.rend()) {
       capture->kind = Capture::Kind::page;
@@ -421,10 +428,12 @@ bool OverlayView::touch(int id, TouchPhase phase, Point p) {
 }
 
 bool OverlayView::wheel(Point p, double dy) {
-  if (isModal()) return true;
+  if (rt_.native().currentAlert()) return true;
+  const bool busy = rt_.native().activityIndicator();
   auto views = rt_.native().webViews();
-  auto v = std::find_if(views.rbegin(), views.rend(), [&](auto& w) { return w->contains(p); });
-  if (v == views.rend()) return false;
+  auto v = std::find_if(views.rbegin(), views.rend(),
+                        [&](auto& w) { return (!busy || w->aboveIndicator) && w->contains(p); });
+  if (v == views.rend()) return busy;
   (*v)->scrollY -= dy * 24;  // clamped to the page at the next sync
   return true;
 }

@@ -43,6 +43,12 @@ class WebView : public std::enable_shared_from_this<WebView> {
   double x, y, width, height;  // centre and size in content units
   bool hasBackground = true;
   bool isVisible = true;
+  // A sheet the system presents over the whole app, the busy indicator included (a sign-in
+  // page): it takes its touches while the indicator swallows every other one.
+  bool aboveIndicator = false;
+  // The back key while this is the newest visible view that has it: the view's own close (an
+  // ad's close button, a sign-in page's cancel). The key goes no further.
+  std::function<void()> onBack;
   double scrollY = 0;  // content units scrolled down
   // What a followed link does: load in the view, go to the system browser instead, or
   // nothing. Unset: every link loads here (file links still only within the page's folder).

@@ -12,6 +12,27 @@ std::shared_ptr<ButtonWidget> ButtonWidget::create(Runtime& rt, const Options& o
   b->over_ = o.overColor;
   b->face_ = Rect::create(b.get(), o.left, o.top, o.width, o.height, o.cornerRadius);
   b->face_->fill = o.defaultColor;
+  auto picture = [&](const std::string& file) -> std::shared_ptr<Image> {
+    if (file.empty()) return nullptr;
+    auto img = rt.newImage(b.get(), file, o.left, o.top);
+    if (!img) return img;
+    // Placed by its centre: drawn at the button's size over the button's rectangle.
+    img->setSize(o.width, o.height);
+    img->x = o.left + o.width / 2;
+    img->y = o.top + o.height / 2;
+    return img;
+  };
+  b->defaultImage_ = picture(o.defaultFile);
+  b->overImage_ = picture(o.overFile);
+  if (b->defaultImage_) {
+    // The face keeps taking the touches, unseen.
+    b->face_->isVisible = false;
+    b->face_->isHitTestable = true;
+    if (b->overImage_) b->overImage_->isVisible = false;
+  } else if (b->overImage_) {
+    b->overImage_->removeSelf();
+    b->overImage_.reset();
+  }
   std::weak_ptr<DisplayObject> weak = b;
   b->addTouchListener([weak](TouchEvent& e) {
     auto self = std::static_pointer_cast<ButtonWidget>(weak.lock());
@@ -23,6 +44,13 @@ std::shared_ptr<ButtonWidget> ButtonWidget::create(Runtime& rt, const Options& o
 
 bool ButtonWidget::inside(double x, double y) const { return face_->hitsOwnGeometry({x, y}); }
 
+void ButtonWidget::showPressed(bool pressed) {
+  face_->fill = pressed ? over_ : default_;
+  if (!defaultImage_ || !overImage_) return;
+  overImage_->isVisible = pressed;
+  defaultImage_->isVisible = !pressed;
+}
+
 bool ButtonWidget::onTouch(TouchEvent& e) {
   if (isRemoved()) return false;
   auto keep = shared_from_this();
@@ -32,18 +60,18 @@ bool ButtonWidget::onTouch(TouchEvent& e) {
     pressed_ = true;
     touchId_ = e.id;
     rt_->setFocus(keep, e.id);
-    face_->fill = over_;
+    showPressed(true);
     ev.phase = "press";
   } else {
     if (!pressed_ || e.id != touchId_) return false;
     bool in = inside(e.x, e.y);
     if (e.phase == TouchPhase::moved) {
-      face_->fill = in ? over_ : default_;
+      showPressed(in);
       ev.phase = "moved";
     } else {
       pressed_ = false;
       rt_->setFocus(nullptr, e.id);
-      face_->fill = default_;
+      showPressed(false);
       ev.phase = e.phase == TouchPhase::ended && in ? "release" : "cancelled";
     }
   }

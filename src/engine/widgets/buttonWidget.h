@@ -29,6 +29,9 @@ class ButtonWidget : public Group {
     std::string id;
     Color defaultColor{0.5, 0.5, 0.5, 1};
     Color overColor{0.8, 0.8, 0.8, 1};
+    // Pictures (absolute paths) drawn at the button's size, at rest and while held; given,
+    // they take the place of the coloured face, which stays as the touch area.
+    std::string defaultFile, overFile;
   };
   static std::shared_ptr<ButtonWidget> create(Runtime& rt, const Options& o, Group* parent = nullptr);
 
@@ -36,14 +39,19 @@ class ButtonWidget : public Group {
   const std::string& id() const { return id_; }
   void setId(const std::string& id) { id_ = id; }
   const std::shared_ptr<Rect>& face() const { return face_; }
+  // The pictures, when the options named them and they load.
+  const std::shared_ptr<Image>& defaultImage() const { return defaultImage_; }
+  const std::shared_ptr<Image>& overImage() const { return overImage_; }
   bool isPressed() const { return pressed_; }
 
  private:
   ButtonWidget() = default;
   bool onTouch(TouchEvent& e);
   bool inside(double x, double y) const;
+  void showPressed(bool pressed);
   Runtime* rt_ = nullptr;
   std::shared_ptr<Rect> face_;
+  std::shared_ptr<Image> defaultImage_, overImage_;
   Color default_, over_;
   std::string id_;
   bool pressed_ = false;

@@ -139,7 +139,7 @@ std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) co
   return h;
 }
 
-void Client::send(Spec spec, Ok ok, Fail fail) {
+void Client::send(Spec spec, Ok ok, Fail fail, Unanswered unanswered) {
   RequestInfo info;
   info.reqType = spec.type;
   info.msg = spec.msg;
@@ -154,6 +154,7 @@ void Client::send(Spec spec, Ok ok, Fail fail) {
   };
   auto& rm = app_.requestManager();
   auto request = rm.createRequest(std::move(info), std::move(ok), std::move(fail), resend);
+  request->unanswered = std::move(unanswered);
   rm.sendRequest(buildHeaders(spec.rest, spec.json), url, spec.method, request, spec.body);
 }
 
@@ -175,10 +176,10 @@ std::string Client::playerIdOf(const data::PlayerPtr& player) {
 
 // --- the request table
 
-void Client::getKestrunConfigFile(Ok ok, Fail fail) {
+void Client::getKestrunConfigFile(Ok ok, Fail fail, Unanswered unanswered) {
   send({"1706", "getKestrunConfigFile", app_.constants().commonGetRequestRetries, false, "GET", false,
         "content/kestrun.json"},
-       std::move(ok), std::move(fail));
+       std::move(ok), std::move(fail), std::move(unanswered));
 }
 
 void Client::getAboutPage(Ok ok, Fail fail) {
@@ -293,7 +294,7 @@ void Client::startRound(const data::MatchPtr& match, const data::PlayerPtr& play
 }
 
 void Client::getDictionary(const std::string& directory, const std::string& fileName, Ok ok, Fail fail,
-                           std::function<void()> transportFailed) {
+                           Unanswered unanswered) {
   RequestInfo info;
   info.reqType = "1721";
   info.msg = "getDictionary";
@@ -302,13 +303,7 @@ void Client::getDictionary(const std::string& directory, const std::string& file
   auto request = rm.createRequest(std::move(info), std::move(ok), std::move(fail), [app](const RequestPtr&) {
     app->utils().printError("getDictionary retry Command not available.");
   });
-  if (transportFailed) {
-    auto base = request->baseCallback;
-    request->baseCallback = [base, transportFailed](const ServerAnswer& a) {
-      if (a.isError) transportFailed();
-      base(a);
-    };
-  }
+  request->unanswered = std::move(unanswered);
   rm.startDownload(getStaticURL() + "content/dictionary.txt", request, directory, fileName,
                    AnswerDecoder::maxDictionaryBytes);
 }
@@ -359,13 +354,13 @@ void Client::getDiscoveryInfo(Ok ok, Fail fail) {
        std::move(ok), std::move(fail));
 }
 
-void Client::verifyMTX(const Receipt& receipt, Ok ok, Fail fail) {
+void Client::verifyMTX(const Receipt& receipt, Ok ok, Fail fail, Unanswered unanswered) {
   bool android = app_.constants().android;
   std::string body = android ? toServerFormat({{"signeddata", receipt.signedData}, {"signature", receipt.signature}})
                              : "receipt=" + Utils::encodeReceipt(receipt.receipt);
   send({"1728", "verifyMTX", app_.constants().postRequestRetries, false, "POST", true,
         std::string("rest/mtx/") + (android ? "android" : "apple"), body},
-       std::move(ok), std::move(fail));
+       std::move(ok), std::move(fail), std::move(unanswered));
 }
 
 void Client::getPlayerProfile(Ok ok, Fail fail) {
@@ -382,10 +377,10 @@ void Client::updatePushData(const std::string& deviceUserId, const std::string& 
        std::move(ok), std::move(fail));
 }
 
-void Client::getStoreInfo(Ok ok, Fail fail) {
+void Client::getStoreInfo(Ok ok, Fail fail, Unanswered unanswered) {
   std::string path = app_.utils().replaceURLSwitches("content/store/items-[platform]-[purchaseType].json");
   send({"1731", "getStoreInfo", app_.constants().commonGetRequestRetries, false, "GET", false, path},
-       std::move(ok), std::move(fail));
+       std::move(ok), std::move(fail), std::move(unanswered));
 }
 
 void Client::checkFacebookLink(Ok ok) {

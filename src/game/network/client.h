@@ -34,7 +34,7 @@ class Client : public ClientInterface {
   };
   static const Methods methods;
   struct ConnectOptions {
-    std::string method;            // methods.fb or methods.kavo
+    std::string method;            // methods.fb, methods.kavo or methods.dev
     std::optional<std::string> token;  // the social-network access token (method fb)
     bool isGuest = false;          // set by userConnect itself
   };
@@ -92,8 +92,11 @@ class Client : public ClientInterface {
   const std::optional<std::string>& cachedPlayerId() const { return playerId_; }
   engine::ProtectedStore& keyStore() { return *store_; }
 
-  // --- requests (each built, created and sent at once; the last callbacks as the table says)
-  void getKestrunConfigFile(Ok ok, Fail fail = {});
+  // --- requests (each built, created and sent at once; the last callbacks as the table says).
+  // `unanswered`, where offered: the request ended without reaching `ok` or `fail` (a
+  // dropped connection, a status left to the error manager, a cancel by the logout).
+  using Unanswered = std::function<void()>;
+  void getKestrunConfigFile(Ok ok, Fail fail = {}, Unanswered unanswered = {});
   void getAboutPage(Ok ok, Fail fail = {});
   void createMatch(const data::MatchPtr& match, Ok ok, Fail fail = {});
   void playRandom(Ok ok, Fail fail = {});
@@ -108,19 +111,18 @@ class Client : public ClientInterface {
                const std::string& guess, Ok ok, Fail fail = {});
   void startRound(const data::MatchPtr& match, const data::PlayerPtr& player, const std::vector<int>& types, Ok ok,
                   Fail fail);
-  // `transportFailed` is a notice for the end the failure callback never hears.
   void getDictionary(const std::string& directory, const std::string& fileName, Ok ok, Fail fail = {},
-                     std::function<void()> transportFailed = {});
+                     Unanswered unanswered = {});
   void skipWordUsed(const data::MatchPtr& match, int attempt, Ok ok, Fail fail);
   void powerUpHintUsed(const data::MatchPtr& match, int attempt, const std::string& letter, Ok ok, Fail fail);
   void powerUpSmashUsed(const data::MatchPtr& match, int attempt, const std::string& letters, Ok ok, Fail fail);
   void powerUpClueUsed(const data::MatchPtr& match, int attempt, const std::string& clue, Ok ok, Fail fail);
   void getPowerUpsHistory(const data::MatchPtr& match, int round, Ok ok, Fail fail = {});
   void getDiscoveryInfo(Ok ok, Fail fail = {});
-  void verifyMTX(const Receipt& receipt, Ok ok, Fail fail = {});
+  void verifyMTX(const Receipt& receipt, Ok ok, Fail fail = {}, Unanswered unanswered = {});
   void getPlayerProfile(Ok ok, Fail fail = {});
   void updatePushData(const std::string& deviceUserId, const std::string& sellId, Ok ok, Fail fail = {});
-  void getStoreInfo(Ok ok, Fail fail = {});
+  void getStoreInfo(Ok ok, Fail fail = {}, Unanswered unanswered = {});
   void checkFacebookLink(Ok ok);
   void sendNudge(const data::MatchPtr& match, Ok ok);
 
@@ -155,7 +157,7 @@ class Client : public ClientInterface {
     bool json = false;    // request 1715
     bool quiet = false;   // see RequestInfo::quiet
   };
-  void send(Spec spec, Ok ok, Fail fail);
+  void send(Spec spec, Ok ok, Fail fail, Unanswered unanswered = {});
   static Ok ignoreAnswer(Callback cb);
   std::string idOf(const data::MatchPtr& match) const;
   static std::string playerIdOf(const data::PlayerPtr& player);

@@ -75,6 +75,13 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
       password_ = sentId ? guestKey : std::nullopt;
       if (password_) rememberSecret(*password_);
     }
+  } else if (options.method == methods.dev) {
+    spec.type = "1704";
+    loginIsGuest_ = false;
+    // Another account's credentials have no business on this connect.
+    playerId_.reset();
+    password_.reset();
+    spec.path = "rest/connect/dev?" + connectQuery() + "&qvid=" + escape(id.value_or(""));
   } else {
     u.log("NETWORK", "Connect method not handled: ", options.method);
     return;
@@ -101,13 +108,8 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
         app_.networkErrorManager().onHighLevelError(a, info);
       },
       {});
-  // A transport failure goes to the error manager past the failure callback: the flag is
-  // cleared there too, by watching the request leave.
-  auto req = request;
-  auto base = req->baseCallback;
-  req->baseCallback = [this, alive, base](const ServerAnswer& a) {
+  request->unanswered = [this, alive] {
     if (!alive.expired()) connecting_ = false;
-    base(a);
   };
   rm.sendRequest(buildHeaders(true, false), url, "GET", request);
 }
@@ -132,7 +134,10 @@ void Client::onConnected(const ServerAnswer& a, const ConnectOptions& options, c
   local->setGuest(options.isGuest);
   token_ = token;
   password_ = password;
-  cacheKavoData();
+  // A developer login is cached nowhere: a later start must not take it for a guest or
+  // social login.
+  if (options.method != methods.dev) cacheKavoData();
+  else if (local->kavoData.qvId) playerId_ = local->kavoData.qvId->text();
   app_.utils().log("NETWORK", "User connected!");
   app_.activityIndicatorManager().hide(ActivityCategory::network);
   if (callback) callback();

@@ -61,23 +61,36 @@ RequestPtr RequestManager::pending(int id) const {
   return it == pending_.end() ? nullptr : it->second;
 }
 
-AnswerFn RequestManager::makeWrapper(const RequestInfo& info, AnswerFn onSuccess, AnswerFn onFailure) {
+AnswerFn RequestManager::makeWrapper(const RequestInfo& info, AnswerFn onSuccess, AnswerFn onFailure,
+                                     std::weak_ptr<Request> self) {
   App* app = &app_;
-  return [app, info, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const ServerAnswer& a) {
+  // Before the error manager: its logout must find the caller's mark already cleared.
+  auto unanswered = [self] {
+    if (auto r = self.lock()) r->endUnanswered();
+  };
+  return [app, info, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure),
+          unanswered](const ServerAnswer& a) {
     if (!a.isError && isSuccessStatus(a.status)) {
       if (onSuccess) onSuccess(a);
     } else if (info.quiet) {
-      if (onFailure) onFailure(a);
-      else app->utils().log("NETWORK", "Quiet request ", info.reqType, " failed: ", a.response);
+      if (onFailure) {
+        onFailure(a);
+        return;
+      }
+      unanswered();
+      app->utils().log("NETWORK", "Quiet request ", info.reqType, " failed: ", a.response);
     } else if (a.tooLarge) {
       // The server answered, with more than the answer can hold: no transport failure.
+      unanswered();
       app->networkErrorManager().onMalformedAnswer(a, info, a.response);
     } else if (a.isError) {
       // A failure callback never sees a transport failure.
+      unanswered();
       app->networkErrorManager().onLowLevelError(a, info);
     } else if (onFailure) {
       onFailure(a);
     } else {
+      unanswered();
       app->networkErrorManager().onHighLevelError(a, info);
     }
   };
@@ -90,7 +103,7 @@ RequestPtr RequestManager::createRequest(RequestInfo info, AnswerFn onSuccess, A
   info.reqId = nextId_;
   r->id = nextId_;
   r->foundHidden = !app_.activityIndicatorManager().isVisible(ActivityCategory::network);
-  r->baseCallback = makeWrapper(info, std::move(onSuccess), std::move(onFailure));
+  r->baseCallback = makeWrapper(info, std::move(onSuccess), std::move(onFailure), r);
   r->info = std::move(info);
   r->retryCmd = std::move(retryCmd);
   std::weak_ptr<Request> weak = r;
@@ -271,20 +284,23 @@ void RequestManager::removeReconnectText() {
 
 void RequestManager::logout() {
   nextId_ = 1;
-  for (auto& [id, r] : pending_) {
+  std::map<int, RequestPtr> cancelled;
+  cancelled.swap(pending_);
+  for (auto& [id, r] : cancelled) {
     for (auto& t : r->timerHandles) t.cancel();
     r->timerHandles.clear();
     r->retryScheduled = false;
     r->cancelled = true;
     app_.utils().log("NETWORK", "Setting request as loggedOut");
   }
-  pending_.clear();
   removeReconnectText();
   app_.activityIndicatorManager().clear(ActivityCategory::network);
   pendingCount_ = 0;
   blockingCount_ = 0;
   // Cleared too: a later answer must not hide a "network" that another module shows.
   indicatorFlag_ = false;
+  // Last, on a queue already empty: a caller told of its cancel may send anew.
+  for (auto& [id, r] : cancelled) r->endUnanswered();
 }
 
 }  // namespace game

@@ -30,6 +30,10 @@ struct Request {
   AnswerFn baseCallback;  // the callback wrapper: success, failure or the error manager
   AnswerFn cb;            // handed to the HTTP layer
   std::function<void(const std::shared_ptr<Request>&)> retryCmd;  // rebuilds headers, sends again
+  // Runs once when the request ends without reaching its success or failure callback: a
+  // transport failure, a failure status left to the error manager, a cancel by the logout.
+  // A caller's in-progress mark that only an answer would clear is cleared here.
+  std::function<void()> unanswered;
   SendState sendState = SendState::waiting;
   int retryCount = 0;
   std::vector<engine::TimerHandle> timerHandles;
@@ -43,6 +47,11 @@ struct Request {
   bool isAborted() const { return sendState == SendState::aborted; }
   bool isDone() const { return sendState == SendState::done; }
   bool isCancelled() const { return cancelled; }
+  void endUnanswered() {
+    auto f = std::move(unanswered);
+    unanswered = nullptr;
+    if (f) f();
+  }
 };
 using RequestPtr = std::shared_ptr<Request>;
 
@@ -92,7 +101,7 @@ class RequestManager {
   const std::shared_ptr<engine::Text>& reconnectTextObject() const { return reconnect_; }
 
  private:
-  AnswerFn makeWrapper(const RequestInfo& info, AnswerFn onSuccess, AnswerFn onFailure);
+  AnswerFn makeWrapper(const RequestInfo& info, AnswerFn onSuccess, AnswerFn onFailure, std::weak_ptr<Request> self);
   void onAnswer(const RequestPtr& r, const ServerAnswer& answer);
   void leave(const RequestPtr& r);
   void scheduleNextRetry();

@@ -233,12 +233,13 @@ void Requests::sendNudge(const data::MatchPtr& match, Ok cb) { app_.client().sen
 
 // --- static content
 
-void Requests::getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail) {
+void Requests::getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail,
+                                    std::function<void()> unanswered) {
   app_.client().getKestrunConfigFile(
       [cb = std::move(cb)](const ServerAnswer& a) {
         if (cb) cb(a.response);
       },
-      std::move(fail));
+      std::move(fail), std::move(unanswered));
 }
 
 void Requests::getAboutPage(Ok ok, FailCallback fail) { app_.client().getAboutPage(std::move(ok), std::move(fail)); }

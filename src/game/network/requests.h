@@ -44,7 +44,8 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   void linkWithFacebook(Ok ok, FailCallback fail = {});
   void sendNudge(const data::MatchPtr& match, Ok cb) override;
   // --- static content (passed through)
-  void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) override;
+  void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {},
+                            std::function<void()> unanswered = {}) override;
   void getAboutPage(Ok ok, FailCallback fail = {});
   void getDiscoveryInfo(Ok ok, FailCallback fail = {});
   // The dictionary: `completion` once the file is saved after a success status; `failed`

@@ -75,10 +75,14 @@ class RequestsInterface {
   // active list.
   virtual void newFacebookMatchAutoJoin(const data::PlayerPtr& player, const std::string& socialId, Callback cb);
   // Fetches the ad configuration (static "content/kestrun.json", request 1706); `cb` gets the
-  // answer's body. A facade that does not serve it never answers.
-  virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {}) {
+  // answer's body, `fail` a failure status; `unanswered` runs when the request ends with
+  // neither (a dropped connection, a cancel by the logout). A facade that does not serve it
+  // never answers.
+  virtual void getKestrunConfigFile(std::function<void(const std::string& body)> cb, FailCallback fail = {},
+                                    std::function<void()> unanswered = {}) {
     (void)cb;
     (void)fail;
+    (void)unanswered;
   }
 };
 

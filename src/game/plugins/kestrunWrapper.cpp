@@ -78,6 +78,10 @@ void KestrunWrapper::fetchConfig() {
       },
       [this, alive](const ServerAnswer&) {
         if (alive.lock()) fetching_ = false;
+      },
+      // Dropped or cancelled by a logout: the next reachability update fetches again.
+      [this, alive] {
+        if (alive.lock()) fetching_ = false;
       });
 }
 

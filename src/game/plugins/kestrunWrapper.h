@@ -52,6 +52,7 @@ class KestrunWrapper : public KestrunWrapperInterface {
 
   sdk::AdSdk* adObject() { return adObject_.get(); }
   const std::optional<engine::Json>& adConfig() const { return adConfig_; }
+  bool isFetchingConfig() const { return fetching_; }
   bool isPending() const { return current_ != 0; }
   // The banner size the SDK is given: 640 x 100 on Android, 728 x 90 on an iPad, else 320 x 50.
   static std::pair<int, int> bannerSize(bool android, const std::string& model);

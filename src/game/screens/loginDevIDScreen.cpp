@@ -48,10 +48,13 @@ void LoginDevIDScreen::build(const ScreenParams& params) {
   o.top = 150 + 36 + 10;
   o.width = 154;
   o.height = 40;
-  o.cornerRadius = 8;
+  o.defaultFile = a.rt().files().path("content/button.png", engine::BaseDir::resource);
+  o.overFile = a.rt().files().path("content/button-over.png", engine::BaseDir::resource);
   goButton_ = engine::ButtonWidget::create(a.rt(), o);
   insert(goButton_, true);
   goLabel_ = moduleText(*group_, "Go!", a.fonts().hvnFontBold, 18, a.fonts().white);
+  // White reads on the light green picture only with a dark rim.
+  goLabel_->outline = engine::TextOutline{{0.15, 0.35, 0.0, 0.9}, 1.2};
   goLabel_->x = o.left + o.width / 2;
   goLabel_->y = o.top + o.height / 2;
   std::weak_ptr<BaseModule> weak = weak_from_this();
@@ -83,12 +86,12 @@ void LoginDevIDScreen::_connect() {
   }
 }
 
-// The protocol has no developer connect: an account id connects as any account does, with
-// no password, and the server's refusal is an ordinary failed connect.
+// The developer connect (method "dev"): a server without developer logins refuses it, and
+// the refusal is an ordinary failed connect.
 void LoginDevIDScreen::connectWith(const std::string& id) {
   App* a = &app();
   std::weak_ptr<const void> alive = a->aliveToken();
-  a->bootLinks().network().accountConnect(id, [a, alive] {
+  a->bootLinks().network().developerConnect(id, [a, alive] {
     if (!alive.lock()) return;
     SceneOptions now;
     now.immediate = true;

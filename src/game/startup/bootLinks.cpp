@@ -40,7 +40,7 @@ class OfflineNetwork : public BootNetwork {
   bool isConnecting() const override { return false; }
   void tryAutoConnect() override { note("tryAutoConnect"); }
   void guestConnect(Command) override { note("guestConnect"); }
-  void accountConnect(const std::string&, Command) override { note("accountConnect"); }
+  void developerConnect(const std::string&, Command) override { note("developerConnect"); }
   void socialLogin() override { note("socialLogin"); }
   bool isSocialLoginRunning() const override { return false; }
   void logout(const std::optional<std::string>&) override { note("logout"); }

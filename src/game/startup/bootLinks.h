@@ -40,8 +40,9 @@ class BootNetwork {
   // --- the login screens
   // A guest connect: the cached guest id, else a new guest account; `onSuccess` after it.
   virtual void guestConnect(Command onSuccess) = 0;
-  // A connect with an account id and no password.
-  virtual void accountConnect(const std::string& id, Command onSuccess) = 0;
+  // The developer-id login (method "dev"): the account of that id; nothing is cached for a
+  // later start.
+  virtual void developerConnect(const std::string& id, Command onSuccess) = 0;
   virtual void socialLogin() = 0;
   virtual bool isSocialLoginRunning() const = 0;
   // The global logout, to the scene (the login scene when none).

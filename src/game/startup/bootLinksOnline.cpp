@@ -1,5 +1,6 @@
 // The start-up's network linked to the online modules.
 #include "app.h"
+#include "data/dictionarySingleton.h"
 #include "network/client.h"
 #include "network/connectivityMonitor.h"
 #include "network/netUtils.h"
@@ -19,10 +20,8 @@ class OnlineNetwork : public BootNetwork {
   explicit OnlineNetwork(App& app) : app_(app) {}
   void initRequestQueue() override { app_.requestManager().init(); }
   void initSocialNetwork() override { app_.onlineLinks().facebook().init(); }
-  // App::start inits the dictionary with the real monitor and facade and starts the monitor
-  // before the boot runs: nothing is left to do here.
-  void initDictionary() override {}
-  void startConnectivity() override {}
+  void initDictionary() override { app_.dictionarySingleton().init(app_.connectivityMonitor(), app_.requests()); }
+  void startConnectivity() override { app_.connectivityMonitor().start(); }
   void holdNetworkFailures(bool hold) override { app_.networkErrorManager().holdFailures(hold); }
   void getAboutPage(std::function<void(const std::string&)> ok, std::function<void()> failed) override {
     app_.requests().getAboutPage(
@@ -53,19 +52,22 @@ class OnlineNetwork : public BootNetwork {
   bool isConnected() const override { return app_.client().isConnected(); }
   bool isConnecting() const override { return app_.client().isConnecting(); }
   void tryAutoConnect() override { app_.client().tryAutoConnect(); }
-  void guestConnect(Command onSuccess) override { connect(std::nullopt, std::move(onSuccess)); }
-  void accountConnect(const std::string& id, Command onSuccess) override { connect(id, std::move(onSuccess)); }
+  void guestConnect(Command onSuccess) override {
+    // No id: the cached guest (with its key), else a new guest account.
+    Client::ConnectOptions o;
+    o.method = Client::methods.kavo;
+    app_.client().userConnect(std::nullopt, o, std::move(onSuccess));
+  }
+  void developerConnect(const std::string& id, Command onSuccess) override {
+    Client::ConnectOptions o;
+    o.method = Client::methods.dev;
+    app_.client().userConnect(id, o, std::move(onSuccess));
+  }
   void socialLogin() override { app_.onlineLinks().facebook().login(); }
   bool isSocialLoginRunning() const override { return app_.onlineLinks().facebook().isLoginRunning(); }
   void logout(const std::optional<std::string>& sceneName) override { app_.netUtils().logout(sceneName); }
 
  private:
-  // No id: the cached guest (with its key), else a new guest account.
-  void connect(const std::optional<std::string>& id, Command onSuccess) {
-    Client::ConnectOptions o;
-    o.method = Client::methods.kavo;
-    app_.client().userConnect(id, o, std::move(onSuccess));
-  }
   App& app_;
   bool adsStarted_ = false;
 };

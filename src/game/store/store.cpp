@@ -110,6 +110,9 @@ void Store::getItems(ItemsCallback cb) {
         // (the error popup and the logout) still follows.
         if (generation == fetchGeneration_) resetFetch();
         app_.networkErrorManager().onHighLevelError(a);
+      },
+      [this, alive, generation] {
+        if (alive.lock() && generation == fetchGeneration_) resetFetch();
       });
 }
 
@@ -247,6 +250,11 @@ void Store::verify(const Receipt& receipt, std::function<void(bool ok, const eng
       [alive, done](const ServerAnswer& a) {
         if (!alive.lock()) return;
         done(false, engine::Json{{"status", a.status}});
+      },
+      // No verdict (dropped, or cancelled by the logout that follows): the purchase is no
+      // longer being processed; the error handling has the screen.
+      [this, alive] {
+        if (alive.lock()) app_.tovaWrapper().setPurchaseProcessing(false);
       });
 }
 

@@ -8,6 +8,10 @@
 #include <functional>
 
 #include "app.h"
+#include "devserver/server.h"
+#include "scenes/loginDevId.h"
+#include "screens/loginDevIDScreen.h"
+#include "storyboard/storyboard.h"
 #include "data/playerData.h"
 #include "engine/keystore/protectedStore.h"
 #include "network/activityIndicatorManager.h"
@@ -380,3 +384,62 @@ TEST(Connection, AProfileAnswerWithoutTheIdLeavesThePlayerWhole) {
     EXPECT_EQ(h.scene(), "scenes.login");
   }
 }
+namespace {
+
+// The developer-id login as its screen makes it: the method "dev" with the typed id. The
+// double lets it in as that account only when started with developer logins (a real server
+// never lets anyone in by an id alone); it makes no account either way, and the client
+// caches nothing that a later start would take for a guest or social login.
+TEST(Connection, TheDeveloperIdLoginNeedsTheDoublesFlagAndCachesNothing) {
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag);
+    OnlineHarness::Options o;
+    o.gameServer = [flag](devserver::ServerOptions& so) { so.game.developerLogins = flag; };
+    OnlineHarness h(o);
+    auto& store = h.gameServer().store();
+    store.db().transaction([&] {
+      store.db().run("INSERT INTO players(id, kind, facebookid, name, tokens, lastupdate) VALUES(?, ?, ?, ?, ?, ?)",
+                     {1001, "social", "100009", "Dana Dev", 20, store.now()});
+      return 0;
+    });
+    auto players = [&] {
+      return store.db().read([&] { return store.db().one("SELECT COUNT(*) FROM players", {})->integer(0); });
+    };
+    const auto before = players();
+    game::SceneChangeOptions go;
+    go.effect = "instant";
+    h.app().storyboard().gotoScene("scenes.loginDevId", go);
+    h.frames(3);
+    auto scene = std::dynamic_pointer_cast<game::LoginDevIdScene>(h.app().storyboard().getScene("scenes.loginDevId"));
+    ASSERT_TRUE(scene && scene->screen());
+    auto s = scene->screen();
+    // "Go!" is drawn from the button pictures, at rest and held.
+    ASSERT_TRUE(s->goButton()->defaultImage() && s->goButton()->overImage());
+    EXPECT_TRUE(s->goButton()->defaultImage()->path().ends_with("content/button.png"));
+    EXPECT_TRUE(s->goButton()->overImage()->path().ends_with("content/button-over.png"));
+    s->usernameField()->setText("1001");
+    auto b = s->goButton()->contentBounds();
+    h.test().engine().tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    auto& client = h.app().client();
+    ASSERT_TRUE(h.pump([&] { return !client.isConnecting(); }));
+    h.frames(20);
+    auto sent = h.gameServer().http().requestsTo("/rest/connect/dev");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("qvid"), "1001");
+    EXPECT_EQ(players(), before) << "no account made";
+    EXPECT_EQ(client.isConnected(), flag);
+    if (flag) {
+      const auto& me = h.app().playerData().localPlayer1();
+      ASSERT_TRUE(me->kavoData.qvId);
+      EXPECT_EQ(me->kavoData.qvId->text(), "1001");
+      EXPECT_FALSE(me->kavoData.isGuest);
+      EXPECT_EQ(h.scene(), "scenes.mainMenu");
+    } else {
+      EXPECT_EQ(h.scene(), "scenes.login");
+    }
+    for (const char* file : {"qvid", "guest"})
+      EXPECT_FALSE(h.app().rt().files().exists(file, engine::BaseDir::documents)) << file;
+  }
+}
+
+}  // namespace

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "app.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "network/client.h"
 #include "network/requestManager.h"
+#include "startup/constants.h"
 #include "startup/settings.h"
 #include "startup/utils.h"
 #include "support/onlineHarness.h"
@@ -24,10 +27,68 @@ using testing_support::ScriptedAnswer;
 const char* kConnectAnswer =
     R"({"qvid":5,"name":"Ann","tokens":3,"doublelogintoken":"TOKEN-123","password":"PASS-4567","currentversion":"1.0.0"})";
 
+// A static file the client asks for as "/content/<rel>": the double serves "/content/X" from
+// the "content" folder inside its content folder.
 void writeContent(const OnlineHarness& h, const std::string& rel, const std::string& text) {
-  auto p = std::filesystem::path(h.contentDir()) / rel;
+  auto p = std::filesystem::path(h.contentDir()) / "content" / rel;
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p) << text;
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// The static files, each with a body of its own, so that an answer shows which file it is.
+const std::map<std::string, std::string> kStatic = {
+    {"kestrun.json", R"({"AfterAttempt3": true})"},
+    {"web/about.html", "<p>About %s</p>"},
+    {"dictionary.txt", "CRANE\nLATER\n"},
+    {"discovery/discovery-ios-free.json", R"({"Items": []})"},
+    {"store/items-ios-free.json", R"({"Items": [{"SellID": "p1"}]})"},
+};
+
+// Every request type: its retry class (C, P, S, N as the constants name them, 0 none) and
+// whether it is sequential and blocking.
+struct TypeRule {
+  char retries;
+  bool sequential;
+};
+const std::map<std::string, TypeRule> kTypes = {
+    {"1702", {'0', false}}, {"1703", {'0', false}}, {"1704", {'0', false}}, {"1705", {'0', false}},
+    {"1706", {'C', false}}, {"1707", {'C', false}}, {"1710", {'P', false}}, {"1711", {'P', false}},
+    {"1712", {'P', false}}, {"1713", {'C', false}}, {"1714", {'C', false}}, {"1715", {'C', false}},
+    {"1716", {'C', false}}, {"1717", {'C', false}}, {"1718", {'C', false}}, {"1719", {'S', true}},
+    {"1720", {'P', false}}, {"1721", {'0', false}}, {"1722", {'S', true}},  {"1723", {'S', true}},
+    {"1724", {'S', true}},  {"1725", {'S', true}},  {"1726", {'C', false}}, {"1727", {'C', false}},
+    {"1728", {'P', false}}, {"1729", {'C', false}}, {"1730", {'P', false}}, {"1731", {'C', false}},
+    {"1732", {'P', false}}, {"1733", {'C', false}}, {"1734", {'N', false}},
+};
+
+// Distinct counts, so that a request of the wrong class shows.
+void setRetryClasses(game::App& app) {
+  auto& c = app.constants();
+  c.commonGetRequestRetries = 1;
+  c.postRequestRetries = 2;
+  c.gameSilentRequestRetries = 3;
+  c.nudgeGetRequestRetries = 4;
+}
+
+int retriesOf(game::App& app, char cls) {
+  auto& c = app.constants();
+  switch (cls) {
+    case 'C': return c.commonGetRequestRetries;
+    case 'P': return c.postRequestRetries;
+    case 'S': return c.gameSilentRequestRetries;
+    case 'N': return c.nudgeGetRequestRetries;
+    default: return 0;
+  }
+}
+
+// The queue's record of the request just made checked against its type's rule.
+void expectRule(game::App& app, const game::RequestInfo& info, std::set<std::string>& seen) {
+  auto it = kTypes.find(info.reqType);
+  ASSERT_NE(it, kTypes.end()) << "an unknown request type " << info.reqType;
+  seen.insert(info.reqType);
+  EXPECT_EQ(info.nbRetries, retriesOf(app, it->second.retries)) << info.reqType;
+  EXPECT_EQ(info.isSequential, it->second.sequential) << info.reqType;
+  EXPECT_EQ(info.isBlocking, it->second.sequential) << info.reqType;
 }
 
 struct Connected {
@@ -35,10 +96,12 @@ struct Connected {
   game::data::MatchPtr match;
   game::data::PlayerPtr me, other;
 
+  game::RequestInfo lastInfo;  // the queue's record of the last request sent()
+  std::set<std::string> seen;   // the request types checked against their rule
+
   Connected() {
-    for (auto rel : {"kestrun.json", "web/about.html", "dictionary.txt", "discovery/discovery-ios-free.json",
-                     "store/items-ios-free.json"})
-      writeContent(h, rel, "{}");
+    for (auto& [rel, text] : kStatic) writeContent(h, rel, text);
+    setRetryClasses(h.app());
     h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, kConnectAnswer});
     auto& c = h.app().client();
     bool done = false;
@@ -64,6 +127,10 @@ struct Connected {
     EXPECT_TRUE(h.pump([&] { return rm.pendingCount() == 0; })) << path;
     std::size_t before = h.hits(path);
     op();
+    // Answers come later, never inside the call: the request is still the queue's.
+    if (auto r = rm.pending(rm.nextId() - 1)) lastInfo = r->info;
+    else ADD_FAILURE() << path << ": no request in the queue";
+    expectRule(h.app(), lastInfo, seen);
     EXPECT_TRUE(h.pump([&] { return h.hits(path) > before; })) << path;
     auto log = h.server().requestsTo(path);
     return log.empty() ? devserver::Request{} : log.back();
@@ -72,6 +139,12 @@ struct Connected {
 
 game::AnswerFn ignore() {
   return [](const ServerAnswer&) {};
+}
+
+// The answers that reached a success callback, by request type.
+std::map<std::string, ServerAnswer> answered;
+game::AnswerFn keep(const std::string& type) {
+  return [type](const ServerAnswer& a) { answered[type] = a; };
 }
 
 struct Op {
@@ -84,11 +157,12 @@ struct Op {
 };
 
 TEST(Protocol, EveryRequestAsTheServerSeesIt) {
+  answered.clear();
   Connected t;
   auto& c = t.h.app().client();
   std::vector<Op> ops = {
-      {"1706", "GET", "/content/kestrun.json", false, {}, [&](Connected&) { c.getKestrunConfigFile(ignore(), ignore()); }},
-      {"1707", "GET", "/content/web/about.html", false, {}, [&](Connected&) { c.getAboutPage(ignore(), ignore()); }},
+      {"1706", "GET", "/content/kestrun.json", false, {}, [&](Connected&) { c.getKestrunConfigFile(keep("1706"), ignore()); }},
+      {"1707", "GET", "/content/web/about.html", false, {}, [&](Connected&) { c.getAboutPage(keep("1707"), ignore()); }},
       {"1710", "POST", "/rest/game/create", true, {{"fqvid", "9"}, {"friendFacebookId", "fb99"}},
        [&](Connected& x) { c.createMatch(x.match, ignore(), ignore()); }},
       {"1711", "POST", "/rest/game/random", true, {}, [&](Connected&) { c.playRandom(ignore(), ignore()); }},
@@ -108,7 +182,7 @@ TEST(Protocol, EveryRequestAsTheServerSeesIt) {
        [&](Connected& x) { c.startRound(x.match, x.me, std::vector<int>{1, 3}, ignore(), ignore()); }},
       {"1721", "GET", "/content/dictionary.txt", false, {},
        [&](Connected& x) {
-         c.getDictionary(x.h.app().rt().files().dir(engine::BaseDir::temporary), "dict", ignore(), ignore());
+         c.getDictionary(x.h.app().rt().files().dir(engine::BaseDir::temporary), "dict", keep("1721"), ignore());
        }},
       // Skips and power-ups name their place in the turn, zero-based as the save's.
       {"1722", "POST", "/rest/game/skipword/42", true, {{"roundid", "1"}, {"attemptid", "2"}},
@@ -122,13 +196,13 @@ TEST(Protocol, EveryRequestAsTheServerSeesIt) {
       {"1726", "GET", "/rest/game/powerups/history/42/1", true, {},
        [&](Connected& x) { c.getPowerUpsHistory(x.match, 2, ignore(), ignore()); }},
       {"1727", "GET", "/content/discovery/discovery-ios-free.json", false, {},
-       [&](Connected&) { c.getDiscoveryInfo(ignore(), ignore()); }},
+       [&](Connected&) { c.getDiscoveryInfo(keep("1727"), ignore()); }},
       {"1728", "POST", "/rest/mtx/apple", true, {},
        [&](Connected&) { c.verifyMTX({"", "", "<0a1b 2c3d>"}, ignore(), ignore()); }},
       {"1729", "GET", "/rest/game/profile", true, {}, [&](Connected&) { c.getPlayerProfile(ignore(), ignore()); }},
       {"1730", "POST", "/rest/connect/updatepush", true, {{"velkauid", "dev-1"}, {"sellid", "sell-2"}, {"pushtoken", "null"}},
        [&](Connected&) { c.updatePushData("dev-1", "sell-2", ignore(), ignore()); }},
-      {"1731", "GET", "/content/store/items-ios-free.json", false, {}, [&](Connected&) { c.getStoreInfo(ignore(), ignore()); }},
+      {"1731", "GET", "/content/store/items-ios-free.json", false, {}, [&](Connected&) { c.getStoreInfo(keep("1731"), ignore()); }},
       {"1732", "GET", "/rest/connect/link/facebook", true, {{"checklinkonly", "false"}},
        [&](Connected&) { c.linkWithFacebook(ignore(), ignore()); }},
       {"1733", "GET", "/rest/connect/link/facebook", true, {{"checklinkonly", "true"}},
@@ -151,11 +225,63 @@ TEST(Protocol, EveryRequestAsTheServerSeesIt) {
     EXPECT_EQ(r.header("facebookaccesstoken"), op.rest ? "FBTOKEN-9" : "") << op.name;
     EXPECT_FALSE(r.hasHeader("Content-Type") && r.header("Content-Type") == "application/json") << op.name;
   }
+  // The static files really served: each answer is its file.
+  auto& rm = t.h.app().requestManager();
+  ASSERT_TRUE(t.h.pump([&] { return rm.pendingCount() == 0; }));
+  const std::map<std::string, std::string> files = {{"1706", "kestrun.json"}, {"1707", "web/about.html"},
+                                                    {"1727", "discovery/discovery-ios-free.json"},
+                                                    {"1731", "store/items-ios-free.json"}};
+  for (auto& [type, rel] : files) {
+    ASSERT_TRUE(answered.count(type)) << type << " never answered";
+    EXPECT_EQ(answered[type].status, 200) << type;
+    EXPECT_EQ(answered[type].response, kStatic.at(rel)) << type;
+  }
+  ASSERT_TRUE(answered.count("1721"));
+  EXPECT_EQ(answered["1721"].status, 200);
+  std::ifstream dict(std::filesystem::path(t.h.app().rt().files().dir(engine::BaseDir::temporary)) / "dict",
+                     std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(dict), {}), kStatic.at("dictionary.txt"));
   EXPECT_EQ(t.h.server().requestsTo("/rest/mtx/apple").back().body, "receipt=%0a%1b%2c%3d");
   // The clue's text is not sent: its body is its place alone.
   auto clueBody = t.h.server().requestsTo("/rest/game/powerups/clue/42").back().body;
   EXPECT_TRUE(clueBody == "roundid=1&attemptid=14" || clueBody == "attemptid=14&roundid=1") << clueBody;
   EXPECT_EQ(t.h.scene(), "");  // nothing ended in an error path
+  // Every type but the connects (below) went through its rule.
+  std::set<std::string> all;
+  for (auto& [type, rule] : kTypes) all.insert(type);
+  for (const char* connect : {"1702", "1703", "1704", "1705"}) all.erase(connect);
+  t.seen.erase("1715");  // the friends list has a case of its own
+  all.erase("1715");
+  EXPECT_EQ(t.seen, all);
+}
+
+// The connects are never retried nor held back; the developer connect names its account by
+// the query alone.
+TEST(Protocol, TheConnectsByMethodAndTheirRule) {
+  OnlineHarness h;
+  setRetryClasses(h.app());
+  auto& c = h.app().client();
+  auto& rm = h.app().requestManager();
+  std::set<std::string> seen;
+  const std::vector<std::pair<std::optional<std::string>, Client::ConnectOptions>> connects = {
+      {std::nullopt, {Client::methods.kavo, std::nullopt, false}},
+      {std::string("5"), {Client::methods.kavo, std::nullopt, false}},
+      {std::string("fb77"), {Client::methods.fb, std::string("TOKEN"), false}},
+      {std::string("1001"), {Client::methods.dev, std::nullopt, false}},
+  };
+  for (const auto& [id, o] : connects) {
+    c.userConnect(id, o, {});
+    auto r = rm.pending(rm.nextId() - 1);
+    ASSERT_TRUE(r) << o.method;
+    expectRule(h.app(), r->info, seen);
+    ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 0; })) << o.method;
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"1702", "1703", "1704", "1705"}));
+  auto dev = h.server().requestsTo("/rest/connect/dev");
+  ASSERT_EQ(dev.size(), 1u);
+  EXPECT_EQ(dev[0].param("qvid"), "1001");
+  EXPECT_FALSE(dev[0].hasHeader("password"));
+  EXPECT_FALSE(dev[0].hasHeader("qvid"));
 }
 
 TEST(Protocol, FriendsListRequestCarriesEachSocialIdOnceAsJson) {

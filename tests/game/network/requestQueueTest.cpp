@@ -2,7 +2,14 @@
 // indicator, the reconnect text, ids and logout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app.h"
+#include "data/dictionarySingleton.h"
+#include "network/netUtils.h"
+#include "plugins/kestrunWrapper.h"
+#include "store/store.h"
 #include "devserver/devServer.h"
 #include "network/activityIndicatorManager.h"
 #include "network/client.h"
@@ -124,12 +131,17 @@ const Case kCases[] = {
     {"828", 828, "", none(), 1, End::success, End::success},
 };
 
+// A case's name as a test name: letters and digits, the rest '_'.
+std::string testName(std::string n, const char* suffix) {
+  for (auto& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n + suffix;
+}
+
 INSTANTIATE_TEST_SUITE_P(Queue, RetryClasses, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
                          [](const auto& info) {
-                           std::string n = std::get<0>(info.param).name;
-                           for (auto& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n + (std::get<1>(info.param) ? "_withFail" : "_withoutFail");
+                           return testName(std::get<0>(info.param).name,
+                                           std::get<1>(info.param) ? "_withFail" : "_withoutFail");
                          });
 
 // No server at all: a refused port and a name that never resolves are retried once, then end
@@ -395,5 +407,85 @@ TEST(RequestQueue, LogoutLeavesNoStaleHide) {
   h.settle(400);
   EXPECT_TRUE(busy.isVisible(ActivityCategory::network));
 }
+
+}  // namespace
+
+namespace {
+
+// A request that ends without an answer (its connection dropped, or cancelled by a logout)
+// clears the in-progress mark of whoever sent it, so the next try sends again: the ad
+// configuration, the dictionary download and the store file, each through the real queue.
+struct Mark {
+  const char* name;
+  const char* path;
+  std::function<void(OnlineHarness&)> start;   // sends the request (again)
+  std::function<bool(OnlineHarness&)> inProgress;
+  std::function<bool(OnlineHarness&)> done;    // the answer arrived and was taken
+};
+
+void writeStatic(OnlineHarness& h, const std::string& rel, const std::string& text) {
+  // The double serves "/content/X" from the content folder's own "content" folder.
+  auto p = std::filesystem::path(h.contentDir()) / "content" / rel;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+const Mark kMarks[] = {
+    {"ad configuration", "/content/kestrun.json",
+     [](OnlineHarness& h) {
+       auto& ads = h.app().kestrunWrapper();
+       ads.init();
+       ads.onReachability(true);
+     },
+     [](OnlineHarness& h) { return h.app().kestrunWrapper().isFetchingConfig(); },
+     [](OnlineHarness& h) { return h.app().kestrunWrapper().adConfig().has_value(); }},
+    {"dictionary", "/content/dictionary.txt",
+     [](OnlineHarness& h) { h.app().connectivityMonitor()._reachabilityUpdate(true); },
+     [](OnlineHarness& h) { return h.app().dictionarySingleton().isDownloading(); },
+     [](OnlineHarness& h) { return h.app().dictionarySingleton().isReady(); }},
+    {"store file", "/content/store/items-ios-free.json",
+     [](OnlineHarness& h) { h.app().store().getItems([](const auto&, const auto&) {}); },
+     [](OnlineHarness& h) { return h.app().store().fetchingItems(); }, nullptr},
+};
+
+class UnansweredEnds : public ::testing::TestWithParam<std::tuple<Mark, bool>> {};
+
+TEST_P(UnansweredEnds, ClearTheSendersMarkSoTheNextTrySendsAgain) {
+  auto [m, byLogout] = GetParam();
+  OnlineHarness::Options o;
+  o.reachable = false;
+  o.dictionaryOnDisk = false;
+  OnlineHarness h(o);
+  writeStatic(h, "kestrun.json", R"({"AfterAttempt3": true})");
+  writeStatic(h, "dictionary.txt", "CRANE\nLATER\n");
+  writeStatic(h, "store/items-ios-free.json", R"({"Items": []})");
+  auto& rm = h.app().requestManager();
+  h.server().setFault(m.path, byLogout ? devserver::Fault::delay(3000) : devserver::Fault::drop());
+  m.start(h);
+  EXPECT_TRUE(m.inProgress(h)) << m.name;
+  if (byLogout) {
+    ASSERT_TRUE(h.pump([&] { return h.hits(m.path) > 0 || rm.pendingCount() == 0; }));
+    h.app().netUtils().logout();
+    EXPECT_EQ(h.scene(), "scenes.login");
+  } else {
+    ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 0; })) << m.name;
+    EXPECT_EQ(h.scene(), "scenes.noConnection") << m.name;
+  }
+  EXPECT_FALSE(m.inProgress(h)) << m.name << ": the mark outlived its request";
+  h.server().clearFaults();
+  const auto before = h.server().requestsTo(m.path).size();
+  m.start(h);
+  EXPECT_TRUE(m.inProgress(h) || (m.done && m.done(h))) << m.name;
+  ASSERT_TRUE(h.pump([&] { return h.server().requestsTo(m.path).size() > before && rm.pendingCount() == 0; }))
+      << m.name << ": not asked again";
+  if (m.done) {
+    EXPECT_TRUE(m.done(h)) << m.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, UnansweredEnds, ::testing::Combine(::testing::ValuesIn(kMarks), ::testing::Bool()),
+                         [](const auto& info) {
+                           return testName(std::get<0>(info.param).name, std::get<1>(info.param) ? "_logout" : "_dropped");
+                         });
 
 }  // namespace

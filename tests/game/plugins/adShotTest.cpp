@@ -18,6 +18,7 @@
 #include "sdk/adSdk.h"
 #include "sdk/platformSdk.h"
 #include "startup/utils.h"
+#include "support/testApp.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
 #include "support/windowRuntime.h"
@@ -49,6 +50,7 @@ class AdShot : public ::testing::TestWithParam<int> {
     std::string base = server->baseUrl();
     app->utils().setServerURLProvider([base] { return base; });
     app->start();
+    testing_support::startNetwork(*app);
     app->tovaWrapper().init();
     // The game's screen under the ads, so the pages' edges show against it.
     const auto& s = rt->screen();

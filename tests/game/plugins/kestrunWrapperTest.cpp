@@ -30,7 +30,8 @@ class ConfigFacade : public game::RequestsInterface {
   void getPlayerProfile(Callback, FailCallback) override {}
   void newFacebookMatchAutoJoin(const game::data::PlayerPtr&, const std::string&, Callback) override {}
   void getPlayingFriendsData(const game::data::PlayerPtr&, Callback, FailCallback) override {}
-  void getKestrunConfigFile(std::function<void(const std::string&)> cb, FailCallback fail) override {
+  void getKestrunConfigFile(std::function<void(const std::string&)> cb, FailCallback fail,
+                            std::function<void()>) override {
     ++fetches;
     if (body) cb(*body);
     else if (fail) fail(game::ServerAnswer{});
@@ -208,6 +209,25 @@ TEST(KestrunWrapper, TheStandInShowsTheDoublesPagesAndReportsThroughTheResponder
   rig.t().nextFrame();
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(view->isRemoved());
+
+  // Escape (the back key) closes it as its close button does, and goes no further.
+  int appBacks = 0;
+  auto keys = rig.t().rt().addKeyListener([&](const engine::KeyEvent& e) {
+    if (e.keyName == "back") ++appBacks;
+    return false;
+  });
+  ads.displayInGameInterstitial([&] { ++ran; });
+  auto second = ads.adObject()->interstitial();
+  ASSERT_NE(second, nullptr);
+  for (int i = 0; i < 50 && app.activityIndicatorManager().isVisible(ActivityCategory::transition); ++i) rig.settle(1);
+  rig.t().engine().pressKey("back");
+  rig.t().nextFrame();
+  EXPECT_EQ(ran, 2);
+  EXPECT_TRUE(second->isRemoved());
+  EXPECT_EQ(appBacks, 0);
+  rig.t().engine().pressKey("back");  // nothing left to close: the app has it
+  EXPECT_EQ(appBacks, 2);
+  rig.t().rt().removeKeyListener(keys);
 
   ads.showBannerAd();
   auto banner = ads.adObject()->banner();

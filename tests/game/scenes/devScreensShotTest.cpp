@@ -71,3 +71,38 @@ TEST(DevScreensShot, EachScreenDrawsItsTextsAndButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The developer-id login: its field, and "Go!" drawn from the button picture (green), not a
+// plain grey face.
+TEST(DevScreensShot, TheDeveloperIdLoginShowsItsButtonPicture) {
+  for (int height : {960, 1136}) {
+    SCOPED_TRACE(height);
+    testing_support::TempDir dir;
+    std::string why;
+    engine::DeviceProfile profile;
+    profile.pixelWidth = 640;
+    profile.pixelHeight = height;
+    auto rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    if (!rt) GTEST_SKIP() << why;
+    game::App app(*rt);
+    app.start();
+    app.storyboard().init();
+    app.storyboard().gotoScene("scenes.loginDevId", {});
+    for (int i = 0; i < 30; ++i) rt->step();
+    const std::string path = dir.path() + "/loginDevId-" + std::to_string(height) + ".png";
+    std::string error;
+    ASSERT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
+    testing_support::keepShot(path);
+    testing_support::Png shot(path);
+    ASSERT_TRUE(shot.ok());
+    const double margin = (height - 960) / 4.0;
+    // Left of the label, inside the button (83, 196, 154 x 40).
+    auto p = shot.content(83 + 16, 196 + 20 + margin);
+    EXPECT_GT(p.g, p.r + 30) << testing_support::str(p);
+    EXPECT_GT(p.g, p.b + 30) << testing_support::str(p);
+  }
+}
+
+}  // namespace

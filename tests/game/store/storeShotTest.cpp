@@ -18,6 +18,7 @@
 #include "plugins/tovaWrapper.h"
 #include "scenes/store.h"
 #include "storyboard/storyboard.h"
+#include "support/testApp.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
 #include "support/windowRuntime.h"
@@ -46,6 +47,7 @@ class StoreShot : public ::testing::TestWithParam<int> {
     ao.caFile = server->http().caFile();
     app = std::make_unique<game::App>(*rt, std::move(ao));
     app->start();
+    testing_support::startNetwork(*app);
     auto& board = app->storyboard();
     board.init();
     for (const char* s : {"scenes.login", "scenes.noConnection", "scenes.mainMenu"})

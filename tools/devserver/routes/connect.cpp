@@ -6,6 +6,7 @@ namespace devserver {
 void addConnectRoutes(Routes& r) {
   GameStore& s = r.store;
   r.open("1702", "GET", "/rest/connect/qv", [&s](GameStore::Call& c) { return s.connectQv(c); });
+  r.open("1704", "GET", "/rest/connect/dev", [&s](GameStore::Call& c) { return s.connectDev(c); });
   r.open("1703", "GET", "/rest/connect/facebook/([^/]+)", [&s](GameStore::Call& c) {
     return s.connectSocial(c, c.req.matches.at(1), c.req.param("facebookToken"));
   });

@@ -73,24 +73,25 @@ bool Requests::guarded(const ServerAnswer& a, const RequestInfo& info, const Cal
   return true;
 }
 
-AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
-                           std::function<void(const engine::Json&)> merge) {
-  RequestInfo info = infoOf(type, msg);
-  return [this, info, cb = std::move(cb), merge = std::move(merge)](const ServerAnswer& a) {
-    // A list answer runs to 150 KB: copied for the log only when the log takes it.
+AnswerFn Requests::logged(Callback cb, std::function<bool(const ServerAnswer&, const Callback&)> handleIt) {
+  return [this, cb = std::move(cb), handleIt = std::move(handleIt)](const ServerAnswer& a) {
+    // A list answer runs to 500 KB: copied for the log only when the log takes it.
     if (app_.utils().isLogging("JSON")) app_.utils().log("JSON", a.response);
     // The continuation runs outside the guard: its own faults are its own.
-    if (handle(a, info, cb, merge) && cb.done) cb.done();
+    if (handleIt(a, cb) && cb.done) cb.done();
   };
+}
+
+AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
+                           std::function<void(const engine::Json&)> merge) {
+  return logged(std::move(cb), [this, info = infoOf(type, msg), merge = std::move(merge)](
+                                   const ServerAnswer& a, const Callback& c) { return handle(a, info, c, merge); });
 }
 
 AnswerFn Requests::listHandler(const char* type, const char* msg, Callback cb,
                                std::function<void(const data::JsonView&)> merge) {
-  RequestInfo info = infoOf(type, msg);
-  return [this, info, cb = std::move(cb), merge = std::move(merge)](const ServerAnswer& a) {
-    if (app_.utils().isLogging("JSON")) app_.utils().log("JSON", a.response);
-    if (handleList(a, info, cb, merge) && cb.done) cb.done();
-  };
+  return logged(std::move(cb), [this, info = infoOf(type, msg), merge = std::move(merge)](
+                                   const ServerAnswer& a, const Callback& c) { return handleList(a, info, c, merge); });
 }
 
 answers::SkipFn Requests::skipLog() {

@@ -72,6 +72,8 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   void mergeHistory(const engine::Json& answer, const data::MatchPtr& match, int round);
 
  private:
+  // The answer logged, handled, and the continuation run when it was handled.
+  AnswerFn logged(Callback cb, std::function<bool(const ServerAnswer&, const Callback&)> handleIt);
   AnswerFn handler(const char* type, const char* msg, Callback cb, std::function<void(const engine::Json&)> merge);
   AnswerFn listHandler(const char* type, const char* msg, Callback cb,
                        std::function<void(const data::JsonView&)> merge);

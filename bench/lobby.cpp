@@ -1,6 +1,7 @@
 // The lobby's list over 200 matches (60 on the player's turn, 40 waiting, 100 completed; every
 // opponent's picture cached), and the replacement of its rows over 1,000 (in the same shares): the build with its first refresh and first frame beside drawing
-// every row at once, a frame of a flick down the list, and a refresh that changes 10 rows.
+// every row at once, a frame of a flick down the list, and a refresh that changes 10 rows
+// (its answers decoded as the list handlers decode them).
 // Headless update and a renderer's traversal of the tree.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "data/playerData.h"
 #include "engine/runtime.h"
 #include "modules/scrollers/mainMenuScroller.h"
+#include "network/answerDecoder.h"
 #include "network/requests.h"
 #include "network/screenLinks.h"
 #include "network/socialInterface.h"
@@ -55,6 +57,7 @@ struct Lobby {
   CachedPictures social;
   std::shared_ptr<game::MainMenuScroller> list;
   Json actives, completed;
+  game::AnswerDocument answers;
 
   static engine::RuntimeConfig config() {
     engine::RuntimeConfig cfg;
@@ -85,10 +88,12 @@ struct Lobby {
     }
     merge();
   }
+  // The answers' texts through the list handlers' decode, as the game merges them.
   void merge() {
     auto local = app.playerData().localPlayer1();
-    app.requests().mergeActiveGames(Json{{"games", actives}, {"pendingids", Json::array()}}, local);
-    app.requests().mergeCompletedGames(Json{{"games", completed}}, local);
+    app.requests().mergeActiveGames(answers.decodeObject("{\"games\": " + actives.dump() + ", \"pendingids\": []}"),
+                                    local);
+    app.requests().mergeCompletedGames(answers.decodeObject("{\"games\": " + completed.dump() + "}"), local);
   }
   void make() {
     game::MainMenuScroller::Params p;

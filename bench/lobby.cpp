@@ -1,7 +1,8 @@
 // The lobby's list over 200 matches (60 on the player's turn, 40 waiting, 100 completed; every
-// opponent's picture cached), and the replacement of its rows over 1,000 (in the same shares): the build with its first refresh and first frame beside drawing
-// every row at once, a frame of a flick down the list, and a refresh that changes 10 rows
-// (its answers decoded as the list handlers decode them).
+// opponent's picture cached): the build with its first refresh and first frame beside drawing
+// every row at once, a frame of a flick down the list, a refresh that changes 10 rows (its
+// answers decoded as the list handlers decode them), and the replacement of every row over
+// 200 and 1,000 matches (in the same shares).
 // Headless update and a renderer's traversal of the tree.
 #include <benchmark/benchmark.h>
 

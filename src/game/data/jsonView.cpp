@@ -219,11 +219,20 @@ bool FastJsonDocument::parse(std::string_view text, std::string* error) {
     if (error) *error = simdjson::error_message(e);
     return false;
   };
-  if (d.parser.capacity() < text.size() || d.parser.max_depth() != maxDepth) {
-    constexpr std::size_t minCapacity = std::size_t{64} << 10;
-    if (auto e = d.parser.allocate(std::max(text.size(), minCapacity), maxDepth)) return fail(e);
+  // The buffers grow to the largest answer and stay for the next one; past 1 MiB they shrink
+  // again when answers are far smaller, so a rare huge answer does not keep its many megabytes
+  // for the rest of the run.
+  constexpr std::size_t minCapacity = std::size_t{64} << 10, keptCapacity = std::size_t{1} << 20;
+  const std::size_t wanted = std::max(text.size(), minCapacity);
+  const std::size_t kept = std::max(4 * wanted, keptCapacity);
+  if (d.parser.capacity() < text.size() || d.parser.capacity() > kept || d.parser.max_depth() != maxDepth) {
+    if (auto e = d.parser.allocate(wanted, maxDepth)) return fail(e);
   }
-  if (d.padded.size() < text.size() + simdjson::SIMDJSON_PADDING) d.padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+  const std::size_t paddedSize = text.size() + simdjson::SIMDJSON_PADDING;
+  if (d.padded.size() < paddedSize || d.padded.size() > kept + simdjson::SIMDJSON_PADDING) {
+    d.padded.assign(paddedSize, '\0');
+    d.padded.shrink_to_fit();
+  }
   if (!text.empty()) std::memcpy(d.padded.data(), text.data(), text.size());
   std::memset(d.padded.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
   auto result = d.parser.parse(reinterpret_cast<const std::uint8_t*>(d.padded.data()), text.size(), false);

@@ -50,6 +50,7 @@ static_assert(data::FastJsonDocument::maxDepth == AnswerDecoder::maxDepth);
 data::JsonView AnswerDocument::decodeObject(std::string_view body, std::size_t maxBytes) {
   if (body.size() <= maxBytes && fast_.parse(body)) {
     // The fast parser nests no deeper than the limit and takes only what the DOM parser takes.
+    fallback_ = nullptr;  // the last one refused is not kept
     data::JsonView root = fast_.root();
     if (!root.isObject()) throw MalformedAnswer("not a JSON object");
     return root;

@@ -1,18 +1,22 @@
 // The lobby's list over 200 matches (60 on the player's turn, 40 waiting, 100 completed; every
 // opponent's picture cached): the build with its first refresh and first frame beside drawing
-// every row at once, a frame of a flick down the list, and a refresh that changes 10 rows.
+// every row at once, a frame of a flick down the list, a refresh that changes 10 rows (its
+// answers decoded as the list handlers decode them), and the replacement of every row over
+// 200 and 1,000 matches (in the same shares).
 // Headless update and a renderer's traversal of the tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "app.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
 #include "engine/runtime.h"
 #include "modules/scrollers/mainMenuScroller.h"
+#include "network/answerDecoder.h"
 #include "network/requests.h"
 #include "network/screenLinks.h"
 #include "network/socialInterface.h"
@@ -54,6 +58,7 @@ struct Lobby {
   CachedPictures social;
   std::shared_ptr<game::MainMenuScroller> list;
   Json actives, completed;
+  game::AnswerDocument answers;
 
   static engine::RuntimeConfig config() {
     engine::RuntimeConfig cfg;
@@ -62,7 +67,8 @@ struct Lobby {
     cfg.tempDir = "/tmp/tindral-bench-lobby/tmp";
     return cfg;
   }
-  Lobby() : rt(config(), std::make_unique<engine::VirtualClock>(), std::make_unique<engine::HeadlessBackend>()), app(rt) {
+  explicit Lobby(int matches)
+      : rt(config(), std::make_unique<engine::VirtualClock>(), std::make_unique<engine::HeadlessBackend>()), app(rt) {
     app.start();
     app.screenLinks().link({nullptr, nullptr, nullptr, &social, nullptr});
     std::filesystem::create_directories(config().tempDir);
@@ -73,19 +79,22 @@ struct Lobby {
     const double now = rt.wallSeconds() * 1000;
     actives = Json::array();
     completed = Json::array();
-    for (int i = 1; i <= 200; ++i) {
-      const int next = i <= 60 ? 5 : 0;
-      Json g = game(i, next, i <= 100 ? 1 + i % 3 : 4, now - i * 61000.0);
-      (i <= 100 ? actives : completed).push_back(g);
+    const int yourTurn = matches * 3 / 10, active = matches / 2;
+    for (int i = 1; i <= matches; ++i) {
+      const int next = i <= yourTurn ? 5 : 0;
+      Json g = game(i, next, i <= active ? 1 + i % 3 : 4, now - i * 61000.0);
+      (i <= active ? actives : completed).push_back(g);
       std::filesystem::copy_file(mask, std::filesystem::path(config().tempDir) / ("fbf" + std::to_string(i) + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
     merge();
   }
+  // The answers' texts through the list handlers' decode, as the game merges them.
   void merge() {
     auto local = app.playerData().localPlayer1();
-    app.requests().mergeActiveGames(Json{{"games", actives}, {"pendingids", Json::array()}}, local);
-    app.requests().mergeCompletedGames(Json{{"games", completed}}, local);
+    app.requests().mergeActiveGames(answers.decodeObject("{\"games\": " + actives.dump() + ", \"pendingids\": []}"),
+                                    local);
+    app.requests().mergeCompletedGames(answers.decodeObject("{\"games\": " + completed.dump() + "}"), local);
   }
   void make() {
     game::MainMenuScroller::Params p;
@@ -104,9 +113,17 @@ struct Lobby {
   }
 };
 
-Lobby& lobby() {
-  static Lobby l;
-  return l;
+// One lobby at a time: made again when another size is asked for.
+Lobby& lobby(int matches = 200) {
+  static std::unique_ptr<Lobby> l;
+  static int made = 0;
+  if (!l || made != matches) {
+    if (l) l->drop();
+    l.reset();
+    l = std::make_unique<Lobby>(matches);
+    made = matches;
+  }
+  return *l;
 }
 
 // The list made, refreshed once (the entry's chain) and its first frame drawn; with
@@ -173,6 +190,7 @@ void BM_LobbyRefreshTenChanged(benchmark::State& state) {
   auto& tv = *l.list->tableView();
   long renders = 0;
   int flip = 0;
+  double replaceMs = 0, frameMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++flip;
@@ -180,26 +198,36 @@ void BM_LobbyRefreshTenChanged(benchmark::State& state) {
     l.merge();
     const long before = tv.renderCount();
     state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     l.list->generateTableView();
+    auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(l.frame());
+    frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+    replaceMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     renders = tv.renderCount() - before;
   }
+  // Where the time goes: the rows replaced, then the frame that draws the changed ones.
+  state.counters["replaceUs"] = 1000 * replaceMs / static_cast<double>(state.iterations());
+  state.counters["frameUs"] = 1000 * frameMs / static_cast<double>(state.iterations());
   state.counters["redrawnRows"] = static_cast<double>(renders);
+  state.counters["goalUs"] = 500;
   l.drop();
 }
 BENCHMARK(BM_LobbyRefreshTenChanged)->Unit(benchmark::kMicrosecond);
 
-// The replacement of every row alone (no frame).
+// The replacement of every row alone (no frame), over 200 and 1,000 matches. The goal: at
+// most linear growth, under 1 ms for 1,000 (0.3 ms at best).
 void BM_LobbyReplaceAllRows(benchmark::State& state) {
-  auto& l = lobby();
+  auto& l = lobby(static_cast<int>(state.range(0)));
   l.drop();
   l.make();
   l.frame();
   for (auto _ : state) l.list->generateTableView();
   state.counters["rows"] = static_cast<double>(l.list->tableView()->getNumRows());
+  if (state.range(0) == 1000) state.counters["goalUs"] = 1000;
   l.drop();
 }
-BENCHMARK(BM_LobbyReplaceAllRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LobbyReplaceAllRows)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
-// Building 200 matches with their rounds from a JSON answer, beside decoding the answer.
+// Building 200 matches with their rounds from a JSON answer, beside decoding the answer: by
+// the fast parser as the list handlers decode it, and by the DOM parser for scale.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "data/matchDataModule.h"
 #include "engine/clock.h"
+#include "network/answerDecoder.h"
 
 namespace {
 
@@ -48,43 +52,69 @@ const std::string& answer() {
   return text;
 }
 
-// What the model does with an answer the request layer has decoded.
-void buildAll(const Json& parsed, engine::Clock& clock) {
+// What the model does with an answer the request layer has decoded (a view of either parser's).
+void buildAll(const game::data::JsonView& parsed, engine::Clock& clock) {
   game::data::PlayerDataModule players;
   game::data::MatchDataModule matches([&]() -> game::data::PlayerDataModule& { return players; }, clock);
-  for (const auto& game : parsed["games"]) {
+  static constexpr std::array<std::string_view, 1> roundsKey{"rounds"};
+  game::data::memberOf(parsed, "games").forEachElement([&](const game::data::JsonView& game) {
     auto m = matches.createFromTable(game);
     std::vector<game::data::RoundPtr> rounds;
-    for (const auto& r : game["rounds"]) rounds.push_back(game::data::RoundData::createFromServerData(m->id, r));
+    game::data::membersOf(game, roundsKey)[0].forEachElement([&](const game::data::JsonView& r) {
+      rounds.push_back(game::data::RoundData::createFromServerData(m->id, r));
+    });
     m->setRounds(rounds);
     matches.insertActiveMatch(m);
-  }
+  });
   matches.sortActives(*players.localPlayer1());
   benchmark::DoNotOptimize(matches.activeMatchesLength());
 }
 
-// The goal: under 5 ms for 200 matches with their rounds.
+// The goal: under 3 ms for 200 matches with their rounds, from the fast decode (1 ms at best).
 void BM_BuildMatchesFromAnswer(benchmark::State& state) {
   engine::VirtualClock clock;
-  Json parsed = Json::parse(answer());
+  game::AnswerDocument doc;
+  auto parsed = doc.decodeObject(answer());
   for (auto _ : state) buildAll(parsed, clock);
-  state.counters["goalMs"] = 5;
+  state.counters["goalMs"] = 3;
 }
 BENCHMARK(BM_BuildMatchesFromAnswer)->Unit(benchmark::kMillisecond);
 
-// The request layer's decoding of the same answer text, for scale.
+// The same from the DOM parser's tree (the small answers and the tests read that one).
+void BM_BuildMatchesFromDom(benchmark::State& state) {
+  engine::VirtualClock clock;
+  Json parsed = Json::parse(answer());
+  for (auto _ : state) buildAll(parsed, clock);
+}
+BENCHMARK(BM_BuildMatchesFromDom)->Unit(benchmark::kMillisecond);
+
+// The guarded decode the list handlers run (size, depth, a top-level object). The goal:
+// under 3 ms for the 492 KB answer (0.5 ms at best).
+void BM_DecodeAnswer(benchmark::State& state) {
+  game::AnswerDocument doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.decodeObject(answer()));
+  state.counters["answerBytes"] = static_cast<double>(answer().size());
+  state.counters["goalMs"] = 3;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
+}
+BENCHMARK(BM_DecodeAnswer)->Unit(benchmark::kMillisecond);
+
+// The DOM parser's decode of the same text, for scale.
 void BM_DecodeAnswerBaseline(benchmark::State& state) {
   for (auto _ : state) {
     Json parsed = Json::parse(answer());
     benchmark::DoNotOptimize(parsed);
   }
   state.counters["answerBytes"] = static_cast<double>(answer().size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
 }
 BENCHMARK(BM_DecodeAnswerBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndBuild(benchmark::State& state) {
   engine::VirtualClock clock;
-  for (auto _ : state) buildAll(Json::parse(answer()), clock);
+  game::AnswerDocument doc;
+  for (auto _ : state) buildAll(doc.decodeObject(answer()), clock);
+  state.counters["goalMs"] = 3;
 }
 BENCHMARK(BM_DecodeAndBuild)->Unit(benchmark::kMillisecond);
 

@@ -151,22 +151,25 @@ struct ModelApp {
   }
 };
 
+// The answer through the list handler's decode and merge. The goal: under 3 ms (1 ms at best).
 void runActiveList(benchmark::State& state, bool known) {
   ModelApp m;
   std::string body = activeList();
   auto player = m.app.playerData().localPlayer1();
   auto& rq = m.app.requests();
-  if (known) rq.mergeActiveGames(game::AnswerDecoder::decodeObject(body), player);
+  game::AnswerDocument doc;
+  if (known) rq.mergeActiveGames(doc.decodeObject(body), player);
   for (auto _ : state) {
     if (!known) {
       state.PauseTiming();
       m.app.matchData().clean();
       state.ResumeTiming();
     }
-    rq.mergeActiveGames(game::AnswerDecoder::decodeObject(body), player);
+    rq.mergeActiveGames(doc.decodeObject(body), player);
   }
   state.counters["bytes"] = static_cast<double>(body.size());
   state.counters["matches"] = m.app.matchData().activeMatchesLength();
+  state.counters["goalMs"] = 3;
 }
 void BM_ActiveGamesNew(benchmark::State& state) { runActiveList(state, false); }
 void BM_ActiveGamesKnown(benchmark::State& state) { runActiveList(state, true); }
@@ -181,8 +184,15 @@ void BM_GuardedDecode(benchmark::State& state) {
   std::string body = activeList();
   for (auto _ : state) benchmark::DoNotOptimize(game::AnswerDecoder::decodeObject(body));
 }
+// The list handlers' decode of the same answer.
+void BM_GuardedFastDecode(benchmark::State& state) {
+  std::string body = activeList();
+  game::AnswerDocument doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.decodeObject(body));
+}
 BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuardedDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuardedFastDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // An input is "STATUS[FLAGS]\nBODY" (flags: E a transport failure, U the network unreachable,
 // F before the first poll), or a bare body answered 200. Only MalformedAnswer and the model's
 // InvalidServerData may come out of a handler: anything else would reach the crash hook.
+// The list answers' fast decode must make exactly the records the DOM decode makes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "engine/clock.h"
 #include "network/answerDecoder.h"
 #include "network/answerHandlers.h"
+#include "game/network/listAnswerCases.h"
 
 namespace data = game::data;
 namespace answers = game::answers;
@@ -115,8 +117,8 @@ void mergeAll(const Json& j) {
   for (int pass = 0; pass < 2; ++pass) {  // new, then known
     guarded([&] {
       auto out = answers::mergeActiveGames(j, matches, *local, *local, skip);
-      require(out.pendingIds && out.badge >= 0 && static_cast<std::size_t>(out.badge) <= j["games"].size());
-      require(matches.getNbPendingMatches() == static_cast<int>(out.pendingIds->size()));
+      require(out.pendingIds.isArray() && out.badge >= 0 && static_cast<std::size_t>(out.badge) <= j["games"].size());
+      require(matches.getNbPendingMatches() == static_cast<int>(out.pendingIds.size()));
     });
     if (pass == 0) checkNewActives(matches, held);
   }
@@ -149,6 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       (void)answers::versionNumbers(it->get<std::string>());
   });
   (void)answers::versionNumbers(body.substr(0, 64));
+  static game::AnswerDocument fast;  // kept between inputs, as the handlers keep theirs
+  const std::string viaDom = list_answers::recordsOf(body, [](const std::string& b, const auto& run) {
+    Json dom = game::AnswerDecoder::decodeObject(b);
+    run(data::JsonView(dom));
+  });
+  const std::string viaFast =
+      list_answers::recordsOf(body, [](const std::string& b, const auto& run) { run(fast.decodeObject(b)); });
+  require(viaDom == viaFast);
   Json j;
   try {
     j = game::AnswerDecoder::decodeObject(body);

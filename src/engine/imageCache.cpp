@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <list>
 #include <vector>
 
 #include "engine/files.h"
@@ -18,7 +21,37 @@ namespace {
 constexpr std::size_t kPeekBytes = std::size_t{256} << 10;
 // The largest picture file decoded: friend pictures and icons are a few KB.
 constexpr std::size_t kMaxImageFileBytes = std::size_t{32} << 20;
+// What a file was when its picture was decoded: a download renamed over it changes it.
+struct FileStamp {
+  std::filesystem::file_time_type time{};
+  std::uintmax_t size = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stampOf(const std::string& path) {
+  std::error_code ec;
+  FileStamp s;
+  s.time = std::filesystem::last_write_time(path, ec);
+  s.size = ec ? 0 : std::filesystem::file_size(path, ec);
+  return s;
+}
+
+std::size_t bytesOf(const SDL_Surface* s) {
+  return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
+}
+
 }  // namespace
+
+// The released pictures still decoded, most recently released first.
+struct ImageCache::Released {
+  std::list<std::string> order;
+  std::map<std::string, std::list<std::string>::iterator> at;
+  std::map<std::string, FileStamp> stamps;  // of every decoded picture
+  std::size_t bytes = 0;
+};
+
+ImageCache::State::State() : released(std::make_unique<Released>()) {}
+ImageCache::State::~State() = default;
 
 ImageCache::ImageCache() : state_(std::make_shared<State>()) {}
 
@@ -27,7 +60,17 @@ ImageCache::~ImageCache() { clear(); }
 SDL_Surface* ImageCache::get(const std::string& path) {
   auto& surfaces = state_->surfaces;
   auto it = surfaces.find(path);
-  if (it != surfaces.end()) return it->second;
+  if (it != surfaces.end()) {
+    if (!state_->released->at.count(path)) return it->second;
+    // Drawn without being held: it stays among the released ones, as the newest.
+    SDL_Surface* s = it->second;
+    if (state_->revive(path)) {
+      state_->released->order.push_front(path);
+      state_->released->at[path] = state_->released->order.begin();
+      state_->released->bytes += bytesOf(s);
+      return s;
+    }
+  }
   // Through the file reader: a FIFO in a picture's place would hang the decoder's open.
   SDL_Surface* raw = nullptr;
   if (auto bytes = readFile(path, nullptr, kMaxImageFileBytes))
@@ -41,10 +84,13 @@ SDL_Surface* ImageCache::get(const std::string& path) {
     SDL_FreeSurface(raw);
   }
   surfaces[path] = rgba;  // a failure is remembered too: no retry every frame
+  if (rgba) state_->released->stamps[path] = stampOf(path);
   return rgba;
 }
 
 bool ImageCache::size(const std::string& path, int& w, int& h) {
+  // Not decoded yet: the header tells the size, and the picture is decoded when first drawn.
+  if (!state_->surfaces.count(path) && peekSize(path, w, h)) return true;
   SDL_Surface* s = get(path);
   if (!s) return false;
   w = s->w;
@@ -53,20 +99,57 @@ bool ImageCache::size(const std::string& path, int& w, int& h) {
 }
 
 std::shared_ptr<void> ImageCache::hold(const std::string& path) {
-  ++state_->holds[path];
+  if (++state_->holds[path] == 1 && state_->released->at.count(path)) state_->revive(path);
   std::weak_ptr<State> weak = state_;
   return std::shared_ptr<void>(nullptr, [weak, path](void*) {
     if (auto s = weak.lock()) s->release(path);
   });
 }
 
+bool ImageCache::State::revive(const std::string& path) {
+  auto& r = *released;
+  if (auto at = r.at.find(path); at != r.at.end()) {
+    r.order.erase(at->second);
+    r.at.erase(at);
+    if (auto s = surfaces.find(path); s != surfaces.end()) r.bytes -= bytesOf(s->second);
+  }
+  auto stamp = r.stamps.find(path);
+  if (stamp != r.stamps.end() && stamp->second == stampOf(path)) return true;
+  drop(path);
+  return false;
+}
+
+void ImageCache::State::drop(const std::string& path) {
+  auto& r = *released;
+  auto s = surfaces.find(path);
+  if (auto at = r.at.find(path); at != r.at.end()) {
+    if (s != surfaces.end()) r.bytes -= bytesOf(s->second);
+    r.order.erase(at->second);
+    r.at.erase(at);
+  }
+  r.stamps.erase(path);
+  if (s != surfaces.end()) {
+    if (s->second) SDL_FreeSurface(s->second);
+    surfaces.erase(s);
+  }
+}
+
 void ImageCache::State::release(const std::string& path) {
   auto it = holds.find(path);
   if (it == holds.end() || --it->second > 0) return;
   holds.erase(it);
-  if (auto s = surfaces.find(path); s != surfaces.end()) {
-    if (s->second) SDL_FreeSurface(s->second);
-    surfaces.erase(s);
+  auto s = surfaces.find(path);
+  if (s == surfaces.end()) return;
+  // A file that did not decode is tried again when next asked for.
+  if (!s->second) return drop(path);
+  auto& r = *released;
+  if (r.at.count(path)) return;
+  r.order.push_front(path);
+  r.at[path] = r.order.begin();
+  r.bytes += bytesOf(s->second);
+  while (!r.order.empty() && (r.order.size() > keptReleased || r.bytes > keptReleasedBytes)) {
+    const std::string oldest = r.order.back();  // a copy: drop() erases the list's own
+    drop(oldest);
   }
 }
 
@@ -76,6 +159,7 @@ void ImageCache::clear() {
   for (auto& [p, s] : state_->surfaces)
     if (s) SDL_FreeSurface(s);
   state_->surfaces.clear();
+  *state_->released = Released{};
 }
 
 std::size_t ImageCache::bytes() const {

@@ -6,23 +6,36 @@ namespace game::data {
 
 namespace {
 
+using G = GameObject;
+
+constexpr std::array<std::string_view, G::count> gameKeys{
+    "currentround", "facebookid", "forfeit", "forfeitqvid", "fqvid", "friendfacebookid", "gameid",
+    "israndom", "lastupdate", "name", "nextqvid", "onepowerupcost", "qvid", "randompopup",
+    "scorefqvid", "scoreqvid", "scoringchart", "threepowerupcost", "twopowerupcost"};
+
+// The members of a scoring chart entry: the six attempt scores, then the word's.
+constexpr std::array<std::string_view, 7> chartKeys{"attempt1", "attempt2", "attempt3", "attempt4",
+                                                    "attempt5", "attempt6", "word"};
+
 // All three costs or none.
-std::optional<std::array<std::int64_t, 3>> powerUpCostsOf(const Json& game) {
-  auto one = integerOf(field(game, "onepowerupcost"));
-  auto two = integerOf(field(game, "twopowerupcost"));
-  auto three = integerOf(field(game, "threepowerupcost"));
+std::optional<std::array<std::int64_t, 3>> powerUpCostsOf(const GameObject& game) {
+  auto one = integerOf(game[G::onepowerupcost]);
+  auto two = integerOf(game[G::twopowerupcost]);
+  auto three = integerOf(game[G::threepowerupcost]);
   if (!one || !two || !three) return std::nullopt;
   return std::array<std::int64_t, 3>{*one, *two, *three};
 }
 
-std::map<Id, std::int64_t> finalScoresOf(const Json& game, const MatchData& m) {
+std::map<Id, std::int64_t> finalScoresOf(const GameObject& game, const MatchData& m) {
   std::map<Id, std::int64_t> scores;
-  if (m.player1) scores[*m.player1] = integerOf(field(game, "scoreqvid")).value_or(0);
-  if (m.player2) scores[*m.player2] = integerOf(field(game, "scorefqvid")).value_or(0);
+  if (m.player1) scores[*m.player1] = integerOf(game[G::scoreqvid]).value_or(0);
+  if (m.player2) scores[*m.player2] = integerOf(game[G::scorefqvid]).value_or(0);
   return scores;
 }
 
 }  // namespace
+
+GameObject::GameObject(const JsonView& game) : values(membersOf(game, gameKeys)) {}
 
 MatchDataModule::MatchDataModule(std::function<PlayerDataModule&()> players, engine::Clock& clock, LogFn log)
     : players_(players), clock_(clock), log_(std::move(log)), activeMatch_(newRecord()) {}
@@ -33,26 +46,28 @@ MatchPtr MatchDataModule::newRecord() const {
   return m;
 }
 
-void MatchDataModule::_extractScoreCharts(const Json& game, MatchData& match) {
+void MatchDataModule::_extractScoreCharts(const JsonView& chart, MatchData& match) {
   match.letterScores.reset();
   match.wordScores.reset();
-  const Json* chart = field(game, "scoringchart");
-  if (!chart || !chart->is_array()) return;
+  if (!chart.isArray()) return;
   std::vector<std::vector<std::int64_t>> letters;
   std::vector<std::int64_t> words;
+  letters.reserve(chart.size());
+  words.reserve(chart.size());
   // The entry's position gives its round; its turnindex is not used.
-  for (const auto& entry : *chart) {
+  chart.forEachElement([&](const JsonView& entry) {
+    const auto values = membersOf(entry, chartKeys);
     // A round without its word score keeps the rest of the chart; only that word scores 0.
-    auto word = integerOf(field(entry, "word")).value_or(0);
+    auto word = integerOf(values[6]).value_or(0);
     std::vector<std::int64_t> perAttempt;
-    for (int k = 1; k <= 6; ++k) {
-      auto v = integerOf(field(entry, "attempt" + std::to_string(k)));
+    for (std::size_t k = 0; k < 6; ++k) {
+      auto v = integerOf(values[k]);
       if (!v) break;
       perAttempt.push_back(*v);
     }
     letters.push_back(std::move(perAttempt));
     words.push_back(word);
-  }
+  });
   match.letterScores = std::move(letters);
   match.wordScores = std::move(words);
 }
@@ -69,14 +84,14 @@ void MatchDataModule::registerMet(const std::optional<Id>& id, const std::option
   match.playerEntries[*id] = players.getRegPlayer(*id);
 }
 
-MatchPtr MatchDataModule::createFromTable(const Json& game) {
+MatchPtr MatchDataModule::createFromTable(const GameObject& game) {
   auto m = newRecord();
-  auto id = idOf(field(game, "gameid"));
-  auto p1 = idOf(field(game, "qvid"));
-  auto p2 = idOf(field(game, "fqvid"));
-  auto next = idOf(field(game, "nextqvid"));
-  auto round = indexOf(field(game, "currentround"));
-  auto name = textOf(field(game, "name"));
+  auto id = idOf(game[G::gameid]);
+  auto p1 = idOf(game[G::qvid]);
+  auto p2 = idOf(game[G::fqvid]);
+  auto next = idOf(game[G::nextqvid]);
+  auto round = indexOf(game[G::currentround]);
+  auto name = textOf(game[G::name]);
   if (!id || !p1 || !p2 || !next || !round || !name) {
     // Names what is missing, never the values: they identify players (ids, e-mail addresses).
     std::string missing;
@@ -86,39 +101,39 @@ MatchPtr MatchDataModule::createFromTable(const Json& game) {
     writeLog(log_, "GAMEDATA", "MatchData: a game record without a valid " + missing + " is skipped");
     return m;
   }
-  _extractScoreCharts(game, *m);
+  _extractScoreCharts(game[G::scoringchart], *m);
   m->powerUpCosts = powerUpCostsOf(game);
   if (m->powerUpCosts) writeLog(log_, "GAMEDATA", "MatchData: PowerUp Costs set.");
   m->id = id;
   m->name = name;
   m->player1 = p1;
-  m->facebookid = textOf(field(game, "facebookid"));
+  m->facebookid = textOf(game[G::facebookid]);
   registerMet(p1, m->facebookid, *m);
   m->player2 = p2;
-  m->friendfacebookid = textOf(field(game, "friendfacebookid"));
+  m->friendfacebookid = textOf(game[G::friendfacebookid]);
   registerMet(p2, m->friendfacebookid, *m);
   m->finalScores = finalScoresOf(game, *m);
-  m->isForfeit = flagOf(field(game, "forfeit"));
-  m->forfeitqvid = idOf(field(game, "forfeitqvid"));
+  m->isForfeit = flagOf(game[G::forfeit]);
+  m->forfeitqvid = idOf(game[G::forfeitqvid]);
   m->nextPlayer = next;
   m->currentRound = round;
-  if (auto ms = realOf(field(game, "lastupdate"))) m->lastUpdate = *ms / 1000.0;
-  m->showPopup = flagOf(field(game, "randompopup"));
-  m->isRandom = flagOf(field(game, "israndom"));
+  if (auto ms = realOf(game[G::lastupdate])) m->lastUpdate = *ms / 1000.0;
+  m->showPopup = flagOf(game[G::randompopup]);
+  m->isRandom = flagOf(game[G::israndom]);
   return m;
 }
 
-MatchData& MatchDataModule::modifyFromServer(const Json& game, MatchData& match) {
-  auto id = idOf(field(game, "gameid"));
-  auto next = idOf(field(game, "nextqvid"));
-  auto name = textOf(field(game, "name"));
-  auto forfeit = flagOf(field(game, "forfeit"));
-  auto forfeitId = idOf(field(game, "forfeitqvid"));
-  auto lastMs = realOf(field(game, "lastupdate"));
-  auto popup = flagOf(field(game, "randompopup"));
-  auto random = flagOf(field(game, "israndom"));
+MatchData& MatchDataModule::modifyFromServer(const GameObject& game, MatchData& match) {
+  auto id = idOf(game[G::gameid]);
+  auto next = idOf(game[G::nextqvid]);
+  auto name = textOf(game[G::name]);
+  auto forfeit = flagOf(game[G::forfeit]);
+  auto forfeitId = idOf(game[G::forfeitqvid]);
+  auto lastMs = realOf(game[G::lastupdate]);
+  auto popup = flagOf(game[G::randompopup]);
+  auto random = flagOf(game[G::israndom]);
   // qvid and fqvid must be there, though the record keeps its own players.
-  if (!id || !idOf(field(game, "qvid")) || !idOf(field(game, "fqvid")) || !next || !name || !forfeit || !forfeitId ||
+  if (!id || !idOf(game[G::qvid]) || !idOf(game[G::fqvid]) || !next || !name || !forfeit || !forfeitId ||
       !lastMs || !popup || !random)
     throw InvalidServerData("Match modifyFromServer: tbl is not valid.");
   match.id = id;
@@ -127,14 +142,14 @@ MatchData& MatchDataModule::modifyFromServer(const Json& game, MatchData& match)
   match.isForfeit = forfeit;
   match.forfeitqvid = forfeitId;
   // Not among the required keys: an answer without it leaves the round as it was.
-  if (auto round = indexOf(field(game, "currentround"))) match.currentRound = round;
+  if (auto round = indexOf(game[G::currentround])) match.currentRound = round;
   match.lastUpdate = *lastMs / 1000.0;
   match.showPopup = popup;
   match.isRandom = random;
-  match.facebookid = textOf(field(game, "facebookid"));
-  match.friendfacebookid = textOf(field(game, "friendfacebookid"));
+  match.facebookid = textOf(game[G::facebookid]);
+  match.friendfacebookid = textOf(game[G::friendfacebookid]);
   match.finalScores = finalScoresOf(game, match);
-  _extractScoreCharts(game, match);
+  _extractScoreCharts(game[G::scoringchart], match);
   match.powerUpCosts = powerUpCostsOf(game);
   if (match.powerUpCosts) writeLog(log_, "GAMEDATA", "MatchData: PowerUp Costs set.");
   return match;

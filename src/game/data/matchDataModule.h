@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <set>
 
@@ -9,6 +10,19 @@
 #include "engine/clock.h"
 
 namespace game::data {
+
+// The members of a game object that a match takes, read in one pass over the object.
+struct GameObject {
+  // In the order the server writes them (by name), which the one-pass read follows fastest.
+  enum Key : std::size_t {
+    currentround, facebookid, forfeit, forfeitqvid, fqvid, friendfacebookid, gameid, israndom, lastupdate, name,
+    nextqvid, onepowerupcost, qvid, randompopup, scorefqvid, scoreqvid, scoringchart, threepowerupcost,
+    twopowerupcost, count
+  };
+  explicit GameObject(const JsonView& game);
+  const JsonView& operator[](Key k) const { return values[k]; }
+  std::array<JsonView, count> values;
+};
 
 // The module data/matchData: the match factories, the active and completed lists, the
 // match on screen, the nudged set and the count of pending random-match requests.
@@ -23,15 +37,20 @@ class MatchDataModule {
   // --- factories
   // A match from a game object; not valid when a required key is missing. Registers the
   // players it meets that the registry does not know yet (never the local player).
-  MatchPtr createFromTable(const Json& game);
+  MatchPtr createFromTable(const JsonView& game) { return createFromTable(GameObject(game)); }
+  MatchPtr createFromTable(const GameObject& game);
   // Refreshes the match in place; throws InvalidServerData("Match modifyFromServer: tbl is not
   // valid.") and leaves it unchanged when the object lacks a required key.
-  MatchData& modifyFromServer(const Json& game, MatchData& match);
+  MatchData& modifyFromServer(const JsonView& game, MatchData& match) {
+    return modifyFromServer(GameObject(game), match);
+  }
+  MatchData& modifyFromServer(const GameObject& game, MatchData& match);
   // The placeholder of a friend match about to be created.
   MatchPtr createFriendMatch(const PlayerPtr& first, const PlayerPtr& second);
   // The offline match of the first-launch tutorial.
   MatchPtr createTutorialMatch();
-  static void _extractScoreCharts(const Json& game, MatchData& match);
+  // The letter and word scores from a game's `scoringchart`.
+  static void _extractScoreCharts(const JsonView& chart, MatchData& match);
 
   // --- the match on screen (an empty placeholder before one is set and after clean)
   const MatchPtr& activeMatch() const { return activeMatch_; }

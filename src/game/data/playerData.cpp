@@ -33,14 +33,18 @@ std::string PlayerData::getName() const {
   return ctx->strings("Anonymous_Name", {id});
 }
 
-void PlayerData::updateServerData(const Json& obj) {
-  kavoData.qvId = idOf(field(obj, "qvid"));
-  kavoData.devId = textOf(field(obj, "devid"));
-  kavoData.fbId = textOf(field(obj, "facebookid"));
-  kavoData.tokens = integerOf(field(obj, "tokens"));
-  if (auto ms = realOf(field(obj, "lastupdate"))) kavoData.lastUpdate = *ms / 1000.0;
-  hasAds = flagOf(field(obj, "adsremoved")) == false;
-  facebookData.name = textOf(field(obj, "name"));
+void PlayerData::updateServerData(const JsonView& obj) {
+  enum Key : std::size_t { adsremoved, devid, facebookid, lastupdate, name, qvid, tokens, count };
+  static constexpr std::array<std::string_view, count> keys{"adsremoved", "devid",  "facebookid", "lastupdate",
+                                                            "name",       "qvid",   "tokens"};
+  const auto v = membersOf(obj, keys);
+  kavoData.qvId = idOf(v[qvid]);
+  kavoData.devId = textOf(v[devid]);
+  kavoData.fbId = textOf(v[facebookid]);
+  kavoData.tokens = integerOf(v[tokens]);
+  if (auto ms = realOf(v[lastupdate])) kavoData.lastUpdate = *ms / 1000.0;
+  hasAds = flagOf(v[adsremoved]) == false;
+  facebookData.name = textOf(v[name]);
 }
 
 std::string PlayerData::toString() const {

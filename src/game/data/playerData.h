@@ -55,7 +55,7 @@ struct PlayerData {
   std::string getName() const;
   void setName(std::optional<std::string> name) { facebookData.name = std::move(name); }
   void setGuest(bool flag) { kavoData.isGuest = flag; }
-  void updateServerData(const Json& obj);
+  void updateServerData(const JsonView& obj);
   std::string toString() const;
 
  private:

@@ -2,10 +2,12 @@
 
 namespace game::data {
 
-PowerUpData PowerUpData::createFromServerData(const Json& obj) {
+PowerUpData PowerUpData::createFromServerData(const JsonView& obj) {
+  static constexpr std::array<std::string_view, 2> keys{"charge", "typeid"};
+  const auto values = membersOf(obj, keys);
   PowerUpData p;
-  p.type = indexOf(field(obj, "typeid"));
-  p.usesLeft = smallIntOf(field(obj, "charge"));
+  p.type = indexOf(values[1]);
+  p.usesLeft = smallIntOf(values[0]);
   return p;
 }
 

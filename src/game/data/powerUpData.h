@@ -11,7 +11,7 @@ struct PowerUpData {
   std::optional<int> type;
   std::optional<int> usesLeft;
 
-  static PowerUpData createFromServerData(const Json& obj);
+  static PowerUpData createFromServerData(const JsonView& obj);
   bool isValid() const { return type.value_or(0) >= 1 && usesLeft.value_or(-1) >= 0; }
   std::string toString() const;
 };

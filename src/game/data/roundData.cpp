@@ -6,48 +6,72 @@ namespace {
 
 bool atLeastOne(const std::optional<int>& v) { return v.value_or(0) >= 1; }
 
+// The members of a round object, in the order the server writes them (by name).
+namespace key {
+enum : std::size_t {
+  attemptcounter, currentattempt, huntedwordindex, poweruplist, qvid, roundid, score, words, yellowletter, count
+};
+}  // namespace key
+constexpr std::array<std::string_view, key::count> roundKeys{
+    "attemptcounter", "currentattempt", "huntedwordindex", "poweruplist", "qvid", "roundid", "score", "words",
+    "yellowletter"};
+constexpr std::array<std::string_view, 2> wordKeys{"hint", "word"};
+
 // Words and clues of the round's word entries; absent when an entry carries no word, so the
 // two lists always line up.
-void readWords(const Json* list, RoundData& r) {
-  if (!list || !list->is_array()) return;
+void readWords(const JsonView& list, RoundData& r) {
+  if (!list.isArray()) return;
   std::vector<std::string> words, clues;
-  for (const auto& entry : *list) {
-    auto word = textOf(field(entry, "word"));
-    if (!word) return;
+  words.reserve(list.size());
+  clues.reserve(list.size());
+  bool whole = true;
+  list.forEachElement([&](const JsonView& entry) {
+    if (!whole) return;
+    const auto values = membersOf(entry, wordKeys);
+    auto word = textOf(values[1]);
+    if (!word) {
+      whole = false;
+      return;
+    }
     words.push_back(std::move(*word));
-    clues.push_back(textOf(field(entry, "hint")).value_or(""));
-  }
+    clues.push_back(textOf(values[0]).value_or(""));
+  });
+  if (!whole) return;
   r.words = std::move(words);
   r.clues = std::move(clues);
 }
 
 }  // namespace
 
-std::shared_ptr<RoundData> RoundData::createFromServerData(const std::optional<Id>& matchId, const Json& obj) {
+std::shared_ptr<RoundData> RoundData::createFromServerData(const std::optional<Id>& matchId, const JsonView& obj) {
   auto r = std::make_shared<RoundData>();
-  r->wordAttempt = indexOf(field(obj, "attemptcounter"));
-  r->currentAttempt = indexOf(field(obj, "currentattempt"));
-  r->huntedWordIndex = indexOf(field(obj, "huntedwordindex"));
+  const auto values = membersOf(obj, roundKeys);
+  r->wordAttempt = indexOf(values[key::attemptcounter]);
+  r->currentAttempt = indexOf(values[key::currentattempt]);
+  r->huntedWordIndex = indexOf(values[key::huntedwordindex]);
   r->mId = matchId;
-  r->qvId = idOf(field(obj, "qvid"));
-  r->score = integerOf(field(obj, "score"));
-  r->roundId = indexOf(field(obj, "roundid"));
-  readWords(field(obj, "words"), *r);
-  if (const Json* slots = field(obj, "poweruplist"); slots && slots->is_array()) {
+  r->qvId = idOf(values[key::qvid]);
+  r->score = integerOf(values[key::score]);
+  r->roundId = indexOf(values[key::roundid]);
+  readWords(values[key::words], *r);
+  if (const JsonView& slots = values[key::poweruplist]; slots.isArray()) {
     r->_powerUpList.emplace();
-    for (const auto& s : *slots) r->_powerUpList->push_back(PowerUpData::createFromServerData(s));
+    r->_powerUpList->reserve(slots.size());
+    slots.forEachElement([&](const JsonView& s) { r->_powerUpList->push_back(PowerUpData::createFromServerData(s)); });
   }
-  if (const Json* yellow = field(obj, "yellowletter"); yellow && yellow->is_array()) {
+  if (const JsonView& yellow = values[key::yellowletter]; yellow.isArray()) {
     std::vector<int> positions;
+    positions.reserve(yellow.size());
     bool ok = true;
-    for (const auto& p : *yellow) {
-      auto pos = indexOf(&p);
+    yellow.forEachElement([&](const JsonView& p) {
+      if (!ok) return;
+      auto pos = indexOf(p);
       if (!pos) {
         ok = false;
-        break;
+        return;
       }
       positions.push_back(*pos);
-    }
+    });
     if (ok) r->_yellowLetters = std::move(positions);
   }
   return r;

@@ -40,7 +40,7 @@ struct RoundData {
   bool hasAwardedTokens = false;
   std::int64_t awardedTokens = 0;
 
-  static std::shared_ptr<RoundData> createFromServerData(const std::optional<Id>& matchId, const Json& obj);
+  static std::shared_ptr<RoundData> createFromServerData(const std::optional<Id>& matchId, const JsonView& obj);
   // Refreshes `held` from `fresh`: counters, score and slots are taken; words, clues, yellow
   // letters, attempts, history and awarded tokens are kept. Throws InvalidServerData.
   static RoundData& modifyFromServer(const RoundData& fresh, RoundData& held);

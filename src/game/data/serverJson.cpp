@@ -30,16 +30,20 @@ std::optional<std::int64_t> integralReal(double d, double limit) {
 
 }  // namespace
 
-std::optional<Id> Id::fromJson(const Json* v) {
-  if (!v) return std::nullopt;
-  if (v->is_string()) return Id(v->get<std::string>());
-  if (v->is_number_unsigned()) return Id(std::to_string(v->get<std::uint64_t>()));
-  if (v->is_number_integer()) return Id(std::to_string(v->get<std::int64_t>()));
-  if (v->is_number_float()) {
-    // Below 2^63 so that the conversion is defined.
-    if (auto n = integralReal(v->get<double>(), 9.2e18)) return Id(*n);
+std::optional<Id> Id::fromJson(const Json* v) { return fromView(viewOf(v)); }
+
+std::optional<Id> Id::fromView(const JsonView& v) {
+  using K = JsonView::Kind;
+  switch (v.kind()) {
+    case K::string: return Id(std::string(v.string()));
+    case K::unsignedInteger: return Id(std::to_string(v.unsignedInteger()));
+    case K::integer: return Id(std::to_string(v.integer()));
+    case K::real:
+      // Below 2^63 so that the conversion is defined.
+      if (auto n = integralReal(v.number(), 9.2e18)) return Id(*n);
+      return std::nullopt;
+    default: return std::nullopt;
   }
-  return std::nullopt;
 }
 
 std::optional<std::int64_t> Id::number() const { return parseInteger(text_); }
@@ -56,51 +60,49 @@ const Json* field(const Json& obj, std::string_view key) {
   return &*it;
 }
 
-std::optional<std::string> textOf(const Json* v) {
-  if (!v) return std::nullopt;
-  if (v->is_string()) return v->get<std::string>();
-  if (v->is_number()) {
-    if (auto id = Id::fromJson(v)) return id->text();
+std::optional<std::string> textOf(const JsonView& v) {
+  if (v.isString()) return std::string(v.string());
+  if (v.isNumber()) {
+    if (auto id = Id::fromView(v)) return id->text();
   }
   return std::nullopt;
 }
 
-std::optional<std::int64_t> integerOf(const Json* v) {
-  if (!v) return std::nullopt;
+std::optional<std::int64_t> integerOf(const JsonView& v) {
+  using K = JsonView::Kind;
   std::optional<std::int64_t> n;
-  if (v->is_number_unsigned()) {
-    auto u = v->get<std::uint64_t>();
-    if (u <= static_cast<std::uint64_t>(kMaxExact)) n = static_cast<std::int64_t>(u);
-  } else if (v->is_number_integer()) {
-    n = v->get<std::int64_t>();
-  } else if (v->is_number_float()) {
-    n = integralReal(v->get<double>(), static_cast<double>(kMaxExact));
-  } else if (v->is_string()) {
-    n = parseInteger(v->get_ref<const std::string&>());
+  switch (v.kind()) {
+    case K::unsignedInteger:
+      if (auto u = v.unsignedInteger(); u <= static_cast<std::uint64_t>(kMaxExact)) n = static_cast<std::int64_t>(u);
+      break;
+    case K::integer: n = v.integer(); break;
+    case K::real: n = integralReal(v.number(), static_cast<double>(kMaxExact)); break;
+    case K::string: n = parseInteger(v.string()); break;
+    default: return std::nullopt;
   }
   if (n && (*n < -kMaxExact || *n > kMaxExact)) return std::nullopt;
   return n;
 }
 
-std::optional<int> smallIntOf(const Json* v) {
+std::optional<int> smallIntOf(const JsonView& v) {
   auto n = integerOf(v);
   if (!n || *n < -kMaxSmall || *n > kMaxSmall) return std::nullopt;
   return static_cast<int>(*n);
 }
 
-std::optional<int> indexOf(const Json* v) {
+std::optional<int> indexOf(const JsonView& v) {
   auto n = integerOf(v);
   if (!n || *n < -kMaxSmall || *n > kMaxSmall) return std::nullopt;
   return static_cast<int>(*n + 1);
 }
 
-std::optional<double> realOf(const Json* v) {
-  if (!v) return std::nullopt;
+std::optional<double> realOf(const JsonView& v) {
   double d = 0;
-  if (v->is_number()) {
-    d = v->get<double>();
-  } else if (v->is_string()) {
-    const auto& s = v->get_ref<const std::string&>();
+  if (v.isNumber()) {
+    d = v.number();
+  } else if (v.isString()) {
+    // strtod reads up to a NUL: a copy ends where the text ends.
+    const std::string s(v.string());
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     d = std::strtod(s.c_str(), &end);
@@ -112,9 +114,9 @@ std::optional<double> realOf(const Json* v) {
   return d;
 }
 
-std::optional<bool> flagOf(const Json* v) {
-  if (!v || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
+std::optional<bool> flagOf(const JsonView& v) {
+  if (!v.isBoolean()) return std::nullopt;
+  return v.boolean();
 }
 
 std::string logText(const Json& v) {

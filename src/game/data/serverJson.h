@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/jsonView.h"
 #include "engine/json.h"
 
 namespace game::data {
@@ -24,6 +25,7 @@ class Id {
   explicit Id(std::int64_t n) : text_(std::to_string(n)) {}
 
   static std::optional<Id> fromJson(const Json* v);
+  static std::optional<Id> fromView(const JsonView& v);
   const std::string& text() const { return text_; }
   // The id as an integer, when its text is one.
   std::optional<std::int64_t> number() const;
@@ -40,18 +42,28 @@ class Id {
 // The value under `key`, or nullptr when `obj` is no object, lacks the key or holds null there.
 const Json* field(const Json& obj, std::string_view key);
 
+// Each reader takes a view (absent and null read as absent) or a field() pointer.
 // Text: a string as it is, an integer in its decimal form.
-std::optional<std::string> textOf(const Json* v);
+std::optional<std::string> textOf(const JsonView& v);
 // An integer from -2^53 to 2^53: a JSON integer, an integral real, or a string holding one.
-std::optional<std::int64_t> integerOf(const Json* v);
+std::optional<std::int64_t> integerOf(const JsonView& v);
 // A 0-based server index turned 1-based; absent beyond 2^30 either way.
-std::optional<int> indexOf(const Json* v);
+std::optional<int> indexOf(const JsonView& v);
 // A counter, as it is; absent beyond 2^30 either way.
-std::optional<int> smallIntOf(const Json* v);
+std::optional<int> smallIntOf(const JsonView& v);
 // A finite real number (or a string holding one).
-std::optional<double> realOf(const Json* v);
-std::optional<bool> flagOf(const Json* v);
-inline std::optional<Id> idOf(const Json* v) { return Id::fromJson(v); }
+std::optional<double> realOf(const JsonView& v);
+std::optional<bool> flagOf(const JsonView& v);
+inline std::optional<Id> idOf(const JsonView& v) { return Id::fromView(v); }
+
+inline JsonView viewOf(const Json* v) { return v ? JsonView(*v) : JsonView(); }
+inline std::optional<std::string> textOf(const Json* v) { return textOf(viewOf(v)); }
+inline std::optional<std::int64_t> integerOf(const Json* v) { return integerOf(viewOf(v)); }
+inline std::optional<int> indexOf(const Json* v) { return indexOf(viewOf(v)); }
+inline std::optional<int> smallIntOf(const Json* v) { return smallIntOf(viewOf(v)); }
+inline std::optional<double> realOf(const Json* v) { return realOf(viewOf(v)); }
+inline std::optional<bool> flagOf(const Json* v) { return flagOf(viewOf(v)); }
+inline std::optional<Id> idOf(const Json* v) { return Id::fromView(viewOf(v)); }
 
 // A value as log text: strings without quotes, everything else as compact JSON.
 std::string logText(const Json& v);

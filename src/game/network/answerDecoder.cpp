@@ -38,4 +38,25 @@ const engine::Json& AnswerDecoder::listOf(const engine::Json& object, const char
   return *it;
 }
 
+data::JsonView AnswerDecoder::listOf(const data::JsonView& object, const char* key) {
+  data::JsonView list = data::memberOf(object, key);
+  if (list.kind() == data::JsonView::Kind::absent) throw MalformedAnswer(std::string("list key missing: ") + key);
+  if (!list.isArray()) throw MalformedAnswer(std::string("not a list: ") + key);
+  return list;
+}
+
+static_assert(data::FastJsonDocument::maxDepth == AnswerDecoder::maxDepth);
+
+data::JsonView AnswerDocument::decodeObject(std::string_view body, std::size_t maxBytes) {
+  if (body.size() <= maxBytes && fast_.parse(body)) {
+    // The fast parser nests no deeper than the limit and takes only what the DOM parser takes.
+    fallback_ = nullptr;  // the last one refused is not kept
+    data::JsonView root = fast_.root();
+    if (!root.isObject()) throw MalformedAnswer("not a JSON object");
+    return root;
+  }
+  fallback_ = AnswerDecoder::decodeObject(body, maxBytes);
+  return data::JsonView(fallback_);
+}
+
 }  // namespace game

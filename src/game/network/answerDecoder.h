@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/fastJson.h"
 #include "engine/json.h"
 
 namespace game {
@@ -28,8 +29,23 @@ struct AnswerDecoder {
   // The list under `key` of a decoded object; throws MalformedAnswer when it is missing or
   // not a list.
   static const engine::Json& listOf(const engine::Json& object, const char* key);
+  static data::JsonView listOf(const data::JsonView& object, const char* key);
   // Whether the text nests deeper than `maxDepth` (strings are skipped).
   static bool tooDeep(std::string_view body, int maxDepth);
+};
+
+// The guarded decode of a large list answer by the fast parser, with the same bounds and the
+// same errors as AnswerDecoder::decodeObject: a text the fast parser refuses is handed to
+// decodeObject, so exactly the same answers are taken and the reasons stay the same. The
+// document keeps its buffers for the next answer.
+class AnswerDocument {
+ public:
+  // The top-level object, valid until the next decode; throws MalformedAnswer.
+  data::JsonView decodeObject(std::string_view body, std::size_t maxBytes = AnswerDecoder::maxAnswerBytes);
+
+ private:
+  data::FastJsonDocument fast_;
+  engine::Json fallback_;
 };
 
 }  // namespace game

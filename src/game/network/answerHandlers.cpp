@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "data/attemptData.h"
@@ -14,14 +15,19 @@ namespace game::answers {
 namespace {
 
 // Runs `fn` for each element of a list answer; a refused record is skipped.
-void eachElement(const engine::Json& list, const char* what, const SkipFn& skip,
-                 const std::function<void(const engine::Json&)>& fn) {
-  for (const auto& e : list) {
+template <class List, class Fn>
+void eachElement(const List& list, const char* what, const SkipFn& skip, Fn&& fn) {
+  auto one = [&](const auto& e) {
     try {
       fn(e);
     } catch (const data::InvalidServerData& err) {
       if (skip) skip(what, err.what());
     }
+  };
+  if constexpr (std::is_same_v<List, data::JsonView>) {
+    list.forEachElement(one);
+  } else {
+    for (const auto& e : list) one(e);
   }
 }
 
@@ -106,15 +112,17 @@ std::optional<std::array<long, 3>> versionNumbers(const std::string& text) {
 
 // --- list answers
 
-ActiveGames mergeActiveGames(const engine::Json& answer, data::MatchDataModule& md, const data::PlayerData& local,
+ActiveGames mergeActiveGames(const data::JsonView& answer, data::MatchDataModule& md, const data::PlayerData& local,
                              const data::PlayerData& player, const SkipFn& skip) {
-  const auto& games = AnswerDecoder::listOf(answer, "games");
-  const auto& pending = AnswerDecoder::listOf(answer, "pendingids");
+  using G = data::GameObject;
+  const auto games = AnswerDecoder::listOf(answer, "games");
+  const auto pending = AnswerDecoder::listOf(answer, "pendingids");
   ActiveGames out;
-  out.pendingIds = &pending;
-  eachElement(games, "game", skip, [&](const engine::Json& g) {
-    auto id = data::idOf(data::field(g, "gameid"));
-    auto next = data::idOf(data::field(g, "nextqvid"));
+  out.pendingIds = pending;
+  eachElement(games, "game", skip, [&](const data::JsonView& view) {
+    const G g(view);
+    auto id = data::idOf(g[G::gameid]);
+    auto next = data::idOf(g[G::nextqvid]);
     if (next && local.kavoData.qvId && *next == *local.kavoData.qvId) ++out.badge;
     if (id)
       if (auto held = md.getActiveMatch(*id)) {
@@ -129,11 +137,13 @@ ActiveGames mergeActiveGames(const engine::Json& answer, data::MatchDataModule& 
   return out;
 }
 
-void mergeCompletedGames(const engine::Json& answer, data::MatchDataModule& md, const data::PlayerData& player,
+void mergeCompletedGames(const data::JsonView& answer, data::MatchDataModule& md, const data::PlayerData& player,
                          const SkipFn& skip) {
-  const auto& games = AnswerDecoder::listOf(answer, "games");
-  eachElement(games, "game", skip, [&](const engine::Json& g) {
-    auto id = data::idOf(data::field(g, "gameid"));
+  using G = data::GameObject;
+  const auto games = AnswerDecoder::listOf(answer, "games");
+  eachElement(games, "game", skip, [&](const data::JsonView& view) {
+    const G g(view);
+    auto id = data::idOf(g[G::gameid]);
     if (id)
       if (auto held = md.getCompletedMatch(*id)) {
         md.modifyFromServer(g, *held);
@@ -148,13 +158,15 @@ void mergeCompletedGames(const engine::Json& answer, data::MatchDataModule& md, 
   md.sortCompleted(player);
 }
 
-std::size_t mergePlayingFriends(const engine::Json& answer, data::PlayerDataModule& pd, const SkipFn& skip) {
-  const auto& list = AnswerDecoder::listOf(answer, "credentials");
-  eachElement(list, "credential", skip, [&](const engine::Json& c) {
-    auto id = data::idOf(data::field(c, "qvid"));
+std::size_t mergePlayingFriends(const data::JsonView& answer, data::PlayerDataModule& pd, const SkipFn& skip) {
+  static constexpr std::array<std::string_view, 3> keys{"facebookid", "name", "qvid"};
+  const auto list = AnswerDecoder::listOf(answer, "credentials");
+  eachElement(list, "credential", skip, [&](const data::JsonView& c) {
+    const auto v = data::membersOf(c, keys);
+    auto id = data::idOf(v[2]);
     if (!id) throw data::InvalidServerData("credential without qvid");
-    auto name = data::textOf(data::field(c, "name"));
-    auto fbId = data::textOf(data::field(c, "facebookid"));
+    auto name = data::textOf(v[1]);
+    auto fbId = data::textOf(v[0]);
     if ((!name || name->empty()) && fbId) name = pd.getFriendName(*fbId);
     auto p = pd.getRegPlayer(*id);
     bool fresh = !p;
@@ -167,10 +179,11 @@ std::size_t mergePlayingFriends(const engine::Json& answer, data::PlayerDataModu
   return list.size();
 }
 
-void mergeRounds(const engine::Json& answer, data::MatchData& match) {
-  const auto& list = AnswerDecoder::listOf(answer, "rounds");
+void mergeRounds(const data::JsonView& answer, data::MatchData& match) {
+  const auto list = AnswerDecoder::listOf(answer, "rounds");
   std::vector<data::RoundPtr> rounds;
-  for (const auto& r : list) rounds.push_back(data::RoundData::createFromServerData(match.id, r));
+  rounds.reserve(list.size());
+  list.forEachElement([&](const data::JsonView& r) { rounds.push_back(data::RoundData::createFromServerData(match.id, r)); });
   match.setRounds(rounds);
 }
 

@@ -44,17 +44,18 @@ ConnectAnswer readConnectAnswer(std::string_view body);
 std::optional<std::array<long, 3>> versionNumbers(const std::string& text);
 
 // --- list answers merged into the model
+// The large ones (games, friends, rounds) take a view, from the fast decode or from a Json.
 struct ActiveGames {
-  int badge = 0;                           // matches whose turn is the local player's
-  const engine::Json* pendingIds = nullptr;  // the answer's `pendingids`
+  int badge = 0;                // matches whose turn is the local player's
+  data::JsonView pendingIds;    // the answer's `pendingids`
 };
-ActiveGames mergeActiveGames(const engine::Json& answer, data::MatchDataModule& matches, const data::PlayerData& local,
-                             const data::PlayerData& player, const SkipFn& skip);
-void mergeCompletedGames(const engine::Json& answer, data::MatchDataModule& matches, const data::PlayerData& player,
+ActiveGames mergeActiveGames(const data::JsonView& answer, data::MatchDataModule& matches,
+                             const data::PlayerData& local, const data::PlayerData& player, const SkipFn& skip);
+void mergeCompletedGames(const data::JsonView& answer, data::MatchDataModule& matches, const data::PlayerData& player,
                          const SkipFn& skip);
 // Returns the number of credentials the answer lists.
-std::size_t mergePlayingFriends(const engine::Json& answer, data::PlayerDataModule& players, const SkipFn& skip);
-void mergeRounds(const engine::Json& answer, data::MatchData& match);
+std::size_t mergePlayingFriends(const data::JsonView& answer, data::PlayerDataModule& players, const SkipFn& skip);
+void mergeRounds(const data::JsonView& answer, data::MatchData& match);
 void mergeAttempts(const engine::Json& answer, data::MatchData& match, const data::PlayerData& player,
                    const SkipFn& skip);
 void mergeHistory(const engine::Json& answer, data::MatchData& match, int round, const SkipFn& skip);

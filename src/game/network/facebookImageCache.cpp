@@ -95,8 +95,7 @@ void FacebookImageCache::start(const std::string& fbId) {
     if (!c.isError) {
       // Whatever the status, only a picture that loads counts.
       engine::ImageCache probe;
-      int w = 0, h = 0;
-      ok = probe.size(files.path(getPictureFileName(fbId), engine::BaseDir::temporary), w, h);
+      ok = probe.get(files.path(getPictureFileName(fbId), engine::BaseDir::temporary)) != nullptr;
     }
     // What is no picture is not kept under a picture's name.
     if (!ok) files.remove(getPictureFileName(fbId), engine::BaseDir::temporary);

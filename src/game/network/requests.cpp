@@ -31,9 +31,34 @@ RequestInfo infoOf(const char* type, const char* msg) {
 
 bool Requests::handle(const ServerAnswer& a, const RequestInfo& info, const Callback& cb,
                       const std::function<void(const engine::Json&)>& merge) {
-  try {
+  return guarded(a, info, cb, [&] {
     engine::Json j = AnswerDecoder::decodeObject(a.response);
     if (merge) merge(j);
+  });
+}
+
+bool Requests::handleList(const ServerAnswer& a, const RequestInfo& info, const Callback& cb,
+                          const std::function<void(const data::JsonView&)>& merge) {
+  return guarded(a, info, cb, [&] {
+    // The kept document serves one answer at a time; one decoded inside a merge gets its own.
+    std::unique_ptr<AnswerDocument> own;
+    AnswerDocument* doc = &listDocument_;
+    if (listDocumentBusy_) doc = (own = std::make_unique<AnswerDocument>()).get();
+    struct Busy {
+      bool& flag;
+      bool was;
+      ~Busy() { flag = was; }
+    } busy{listDocumentBusy_, listDocumentBusy_};
+    listDocumentBusy_ = true;
+    data::JsonView j = doc->decodeObject(a.response);
+    if (merge) merge(j);
+  });
+}
+
+bool Requests::guarded(const ServerAnswer& a, const RequestInfo& info, const Callback& cb,
+                       const std::function<void()>& decodeAndMerge) {
+  try {
+    decodeAndMerge();
   } catch (const MalformedAnswer& e) {
     app_.networkErrorManager().onMalformedAnswer(a, info, e.what());
     return false;
@@ -48,15 +73,25 @@ bool Requests::handle(const ServerAnswer& a, const RequestInfo& info, const Call
   return true;
 }
 
-AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
-                           std::function<void(const engine::Json&)> merge) {
-  RequestInfo info = infoOf(type, msg);
-  return [this, info, cb = std::move(cb), merge = std::move(merge)](const ServerAnswer& a) {
-    // A list answer runs to 150 KB: copied for the log only when the log takes it.
+AnswerFn Requests::logged(Callback cb, std::function<bool(const ServerAnswer&, const Callback&)> handleIt) {
+  return [this, cb = std::move(cb), handleIt = std::move(handleIt)](const ServerAnswer& a) {
+    // A list answer runs to 500 KB: copied for the log only when the log takes it.
     if (app_.utils().isLogging("JSON")) app_.utils().log("JSON", a.response);
     // The continuation runs outside the guard: its own faults are its own.
-    if (handle(a, info, cb, merge) && cb.done) cb.done();
+    if (handleIt(a, cb) && cb.done) cb.done();
   };
+}
+
+AnswerFn Requests::handler(const char* type, const char* msg, Callback cb,
+                           std::function<void(const engine::Json&)> merge) {
+  return logged(std::move(cb), [this, info = infoOf(type, msg), merge = std::move(merge)](
+                                   const ServerAnswer& a, const Callback& c) { return handle(a, info, c, merge); });
+}
+
+AnswerFn Requests::listHandler(const char* type, const char* msg, Callback cb,
+                               std::function<void(const data::JsonView&)> merge) {
+  return logged(std::move(cb), [this, info = infoOf(type, msg), merge = std::move(merge)](
+                                   const ServerAnswer& a, const Callback& c) { return handleList(a, info, c, merge); });
 }
 
 answers::SkipFn Requests::skipLog() {
@@ -112,39 +147,41 @@ void Requests::getGameAsActive(const data::MatchPtr& match, Callback cb) {
 
 void Requests::getActiveGames(const data::PlayerPtr& player, Callback cb, FailCallback fail) {
   app_.client().getActiveGames(
-      player, handler("1714", "getActiveGames", std::move(cb), [this, player](const engine::Json& j) {
+      player, listHandler("1714", "getActiveGames", std::move(cb), [this, player](const data::JsonView& j) {
         mergeActiveGames(j, player);
       }),
       std::move(fail));
 }
 
-void Requests::mergeActiveGames(const engine::Json& answer, const data::PlayerPtr& player) {
+void Requests::mergeActiveGames(const data::JsonView& answer, const data::PlayerPtr& player) {
   auto out = answers::mergeActiveGames(answer, app_.matchData(), *app_.playerData().localPlayer1(), *player, skipLog());
   app_.nativeWrapper().setBadgeNumber(out.badge);
-  app_.utils().log("NETWORK", "Pending random matches: ", out.pendingIds->dump());
+  if (app_.utils().isLogging("NETWORK"))
+    app_.utils().log("NETWORK", "Pending random matches: ", out.pendingIds.toJson().dump());
 }
 
 void Requests::getCompletedGames(const data::PlayerPtr& player, Callback cb, FailCallback fail) {
   app_.client().getCompletedGames(
-      player, handler("1717", "getCompletedGames", std::move(cb), [this, player](const engine::Json& j) {
+      player, listHandler("1717", "getCompletedGames", std::move(cb), [this, player](const data::JsonView& j) {
         mergeCompletedGames(j, player);
       }),
       std::move(fail));
 }
 
-void Requests::mergeCompletedGames(const engine::Json& answer, const data::PlayerPtr& player) {
+void Requests::mergeCompletedGames(const data::JsonView& answer, const data::PlayerPtr& player) {
   answers::mergeCompletedGames(answer, app_.matchData(), *player, skipLog());
 }
 
 void Requests::getPlayingFriendsData(const data::PlayerPtr&, Callback cb, FailCallback fail) {
   app_.client().getPlayingFriendsData(
-      handler("1715", "getPlayingFriendsData", std::move(cb), [this](const engine::Json& j) { mergePlayingFriends(j); }),
+      listHandler("1715", "getPlayingFriendsData", std::move(cb),
+                  [this](const data::JsonView& j) { mergePlayingFriends(j); }),
       std::move(fail));
 }
 
-void Requests::mergePlayingFriends(const engine::Json& answer) {
+void Requests::mergePlayingFriends(const data::JsonView& answer) {
   // Counted before the merge: the event goes out even when every credential is refused.
-  const auto& list = AnswerDecoder::listOf(answer, "credentials");
+  const auto list = AnswerDecoder::listOf(answer, "credentials");
   app_.onlineLinks().tapi().sendNbFriendsEvent(static_cast<int>(list.size()));
   answers::mergePlayingFriends(answer, app_.playerData(), skipLog());
 }
@@ -152,9 +189,8 @@ void Requests::mergePlayingFriends(const engine::Json& answer) {
 // --- one match
 
 void Requests::getMatchRounds(const data::MatchPtr& match, Callback cb) {
-  app_.client().getMatchRounds(match, handler("1716", "getMatchRounds", std::move(cb), [match](const engine::Json& j) {
-                                 answers::mergeRounds(j, *match);
-                               }));
+  app_.client().getMatchRounds(match, listHandler("1716", "getMatchRounds", std::move(cb),
+                                                 [match](const data::JsonView& j) { answers::mergeRounds(j, *match); }));
 }
 
 void Requests::getAttempts(const data::MatchPtr& match, const data::PlayerPtr& player, Callback cb,

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/dictionaryNetwork.h"
 #include "engine/json.h"
+#include "network/answerDecoder.h"
 #include "network/answerHandlers.h"
 #include "network/requestManager.h"
 #include "network/requestsInterface.h"
@@ -16,7 +18,8 @@ class App;
 // client, decodes the answer once (guarded), merges it into the model's records and then
 // runs the continuation. A malformed answer goes to the error manager; a record the model
 // refuses goes to the continuation's `invalid` handler (one-record answers) or is logged and
-// skipped (list answers). Neither ever reaches the crash hook. No state of its own.
+// skipped (list answers). Neither ever reaches the crash hook. No state of its own but the
+// buffers of the large answers' decode, kept from one answer to the next.
 class Requests : public RequestsInterface, public data::DictionaryDownloads {
  public:
   using Ok = AnswerFn;
@@ -57,20 +60,32 @@ class Requests : public RequestsInterface, public data::DictionaryDownloads {
   // fuzz target): false when the answer went to the error manager or `invalid`.
   bool handle(const ServerAnswer& answer, const RequestInfo& info, const Callback& cb,
               const std::function<void(const engine::Json&)>& merge);
+  // The same for a large list answer, decoded by the fast parser.
+  bool handleList(const ServerAnswer& answer, const RequestInfo& info, const Callback& cb,
+                  const std::function<void(const data::JsonView&)>& merge);
 
   // The merge of each list answer into the model (public for the benchmarks): throws
   // MalformedAnswer when the list is missing; a refused element is logged and skipped.
-  void mergeActiveGames(const engine::Json& answer, const data::PlayerPtr& player);
-  void mergeCompletedGames(const engine::Json& answer, const data::PlayerPtr& player);
-  void mergePlayingFriends(const engine::Json& answer);
+  void mergeActiveGames(const data::JsonView& answer, const data::PlayerPtr& player);
+  void mergeCompletedGames(const data::JsonView& answer, const data::PlayerPtr& player);
+  void mergePlayingFriends(const data::JsonView& answer);
   void mergeAttempts(const engine::Json& answer, const data::MatchPtr& match, const data::PlayerPtr& player);
   void mergeHistory(const engine::Json& answer, const data::MatchPtr& match, int round);
 
  private:
+  // The answer logged, handled, and the continuation run when it was handled.
+  AnswerFn logged(Callback cb, std::function<bool(const ServerAnswer&, const Callback&)> handleIt);
   AnswerFn handler(const char* type, const char* msg, Callback cb, std::function<void(const engine::Json&)> merge);
+  AnswerFn listHandler(const char* type, const char* msg, Callback cb,
+                       std::function<void(const data::JsonView&)> merge);
+  // Runs `decodeAndMerge`, sending its MalformedAnswer and InvalidServerData where they go.
+  bool guarded(const ServerAnswer& answer, const RequestInfo& info, const Callback& cb,
+               const std::function<void()>& decodeAndMerge);
   // Logs a refused element of a list answer, which is skipped.
   answers::SkipFn skipLog();
   App& app_;
+  AnswerDocument listDocument_;
+  bool listDocumentBusy_ = false;
 };
 
 }  // namespace game

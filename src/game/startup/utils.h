@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/native.h"
@@ -139,6 +140,9 @@ class Utils {
   // --- text, time, URL, bounds and button helpers                    utilsText.cpp, utilsButtons.cpp
   // The time-since text of the string table for that many elapsed seconds.
   std::string getTimeString(double seconds) const;
+  // What getTimeString shows, unformatted: its text key and its whole count (for a list that
+  // only needs to know whether the text changed).
+  static std::pair<const char*, long long> getTimeStep(double seconds);
   // Texts are UTF-8; lengths and cuts count characters, never splitting one.
   static std::size_t characterCount(const std::string& text);
   static std::string firstCharacters(const std::string& text, std::size_t n);

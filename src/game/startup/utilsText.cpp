@@ -50,6 +50,11 @@ constexpr TimeStep kTimeSteps[] = {
 }  // namespace
 
 std::string Utils::getTimeString(double seconds) const {
+  auto [key, whole] = getTimeStep(seconds);
+  return app_.hal().format(key, whole).value_or("");
+}
+
+std::pair<const char*, long long> Utils::getTimeStep(double seconds) {
   // A time ahead of the clock (or not a number) reads as no time passed; a huge one is
   // held to a count that still fits the whole-number conversion below.
   constexpr double kMaxSeconds = 1e15;
@@ -63,8 +68,7 @@ std::string Utils::getTimeString(double seconds) const {
       break;
     }
   }
-  long long whole = static_cast<long long>(std::floor(t));
-  return app_.hal().format(key, whole).value_or("");
+  return {key, static_cast<long long>(std::floor(t))};
 }
 
 std::string Utils::sanitizeDisplayText(const std::string& text) {

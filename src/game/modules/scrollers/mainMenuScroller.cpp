@@ -1,6 +1,7 @@
 #include "modules/scrollers/mainMenuScroller.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "app.h"
@@ -141,27 +142,58 @@ void MainMenuScroller::clear() {
   if (_tableView) _tableView->deleteAllRows();
 }
 
-std::string MainMenuScroller::stampOf(const data::MatchData& m) const {
-  // Everything a match row shows, from the record's own values (no text formatted here: a
-  // refresh stamps every row).
-  App& a = app();
-  const auto& local = *a.playerData().localPlayer1();
-  if (!m.isValid()) return "invalid";
-  const auto look = lobby::matchLook(m, local, a.matchData().isNudged(m));
-  auto opponent = lobby::opponentOf(m, local);
-  std::string s = look.button;
-  s += '|' + std::to_string(m.getCurrentRound());
-  if (look.state == lobby::MatchState::finished)
-    s += '|' + std::to_string(m.getPlayer1Score()) + ':' + std::to_string(m.getPlayer2Score()) + ':' +
-         (m.forfeitqvid ? m.forfeitqvid->text() : "");
-  if (opponent)
-    s += '|' + (opponent->kavoData.qvId ? opponent->kavoData.qvId->text() : "") + '|' +
-         opponent->facebookData.name.value_or("") + '|' + opponent->kavoData.fbId.value_or("");
-  const double since = std::max(0.0, a.rt().wallSeconds() - m.lastUpdate.value_or(0));
-  return s + '|' + a.utils().getTimeString(since);
+struct MainMenuScroller::StampContext {
+  const data::MatchDataModule& matches;
+  const data::PlayerData& local;
+  double now;  // wall-clock seconds
+};
+
+namespace {
+
+void appendNumber(std::string& s, long long n) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  s.append(buf, ec == std::errc() ? end : buf);
 }
 
-engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, int nthOfKind) {
+}  // namespace
+
+std::string MainMenuScroller::stampOf(const data::MatchData& m, const StampContext& c) {
+  // Everything a match row shows, from the record's own values (no text formatted here: a
+  // refresh stamps every row, so the time since is its text key and count).
+  if (!m.isValid()) return "invalid";
+  const auto look = lobby::matchLook(m, c.local, c.matches.isNudged(m));
+  auto opponent = lobby::opponentOf(m, c.local);
+  std::string s;
+  s.reserve(96);
+  s += look.button;
+  s += '|';
+  appendNumber(s, m.getCurrentRound());
+  if (look.state == lobby::MatchState::finished) {
+    s += '|';
+    appendNumber(s, m.getPlayer1Score());
+    s += ':';
+    appendNumber(s, m.getPlayer2Score());
+    s += ':';
+    if (m.forfeitqvid) s += m.forfeitqvid->text();
+  }
+  if (opponent) {
+    s += '|';
+    if (opponent->kavoData.qvId) s += opponent->kavoData.qvId->text();
+    s += '|';
+    if (opponent->facebookData.name) s += *opponent->facebookData.name;
+    s += '|';
+    if (opponent->kavoData.fbId) s += *opponent->kavoData.fbId;
+  }
+  const auto [key, whole] = Utils::getTimeStep(std::max(0.0, c.now - m.lastUpdate.value_or(0)));
+  s += '|';
+  s += key;
+  s += ':';
+  appendNumber(s, whole);
+  return s;
+}
+
+engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, int nthOfKind, const StampContext& context) {
   using K = lobby::RowKind;
   engine::TableRowSpec spec;
   spec.height = row.height();
@@ -170,7 +202,7 @@ engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, int nt
   spec.key = key(row, nthOfKind);
   spec.id = row.kind == K::header ? static_cast<int>(row.section) : row.kind == K::gap ? 3 : row.kind == K::strip ? 2 : 0;
   if (row.kind == K::match && row.matchId)
-    if (auto m = lobby::findMatch(app().matchData(), *row.matchId)) spec.stamp = stampOf(*m);
+    if (auto m = lobby::findMatch(context.matches, *row.matchId)) spec.stamp = stampOf(*m, context);
   if (row.kind == K::blank || row.kind == K::adFiller) return spec;
   std::weak_ptr<BaseModule> weak = weak_from_this();
   spec.onRender = [weak, row](engine::TableRenderEvent& e) {
@@ -206,7 +238,8 @@ void MainMenuScroller::generateTableView() {
   std::vector<engine::TableRowSpec> specs;
   specs.reserve(rows_.size());
   std::map<lobby::RowKind, int> seen;
-  for (const auto& row : rows_) specs.push_back(specOf(row, seen[row.kind]++));
+  const StampContext context{md, *local, a.rt().wallSeconds()};
+  for (const auto& row : rows_) specs.push_back(specOf(row, seen[row.kind]++, context));
   // Rows that show the same as before keep their drawing.
   _tableView->replaceRows(std::move(specs));
 }

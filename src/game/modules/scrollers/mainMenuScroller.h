@@ -103,7 +103,9 @@ class MainMenuScroller : public BaseModule {
     };
   }
   void makePrompts();
-  engine::TableRowSpec specOf(const lobby::LobbyRow& row, int nthOfKind);
+  // What every row's stamp reads, fetched once per replacement of the rows.
+  struct StampContext;
+  engine::TableRowSpec specOf(const lobby::LobbyRow& row, int nthOfKind, const StampContext& context);
   void render(engine::TableRenderEvent& e, const lobby::LobbyRow& row);
   void drawHeader(engine::TableRenderEvent& e, lobby::Section section);
   void drawPiece(engine::TableRenderEvent& e, const char* set, bool strip);
@@ -114,7 +116,7 @@ class MainMenuScroller : public BaseModule {
   Pressable makePressable(engine::Group& parent, const std::string& set, double x, double y);
   void watchTouches(const engine::ButtonWidgetPtr& area, const std::shared_ptr<Pressable>& piece,
                     std::function<void()> action);
-  std::string stampOf(const data::MatchData& m) const;
+  static std::string stampOf(const data::MatchData& m, const StampContext& context);
   void completeChain(bool scrollTop);
   void openWith(const data::MatchPtr& match, bool play);
   void failIncomplete();

@@ -11,6 +11,7 @@
 #include "network/client.h"
 #include "startup/commandLine.h"
 #include "support/liveGame.h"
+#include "support/testApp.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ LiveGame::Options asStartedOn(const std::string& dataHome, const std::string& do
   return o;
 }
 
-// PLAY AS GUEST; the player's id, or 0 when the connect did not succeed.
+// PLAY AS GUEST on a copy that has not run its boot; the player's id, or 0 when the connect
+// did not succeed.
 std::int64_t playAsGuest(LiveGame& g) {
+  testing_support::startNetwork(g.app());
   bool connected = false;
   g.app().client().userConnect(std::nullopt, {game::Client::methods.kavo, {}, false}, [&] { connected = true; });
   g.runUntil([&] { return connected || g.test().engine().currentAlert(); }, 5000);

@@ -59,7 +59,8 @@ void TutorialScreen::build(const ScreenParams& params) {
   }
   if (skip) {
     _skipLabel = buttonLabel(*this, *skip, a.hal().text("Tutorial_Screen_Prelogin_Skip_Button"), 10);
-    addReadingRim(*_skipLabel, kDarkRim, 0.8);  // small white letters on the orange key
+    // Small white letters on the deep orange key: a near-black rim keeps them at 4.5:1.
+    addReadingRim(*_skipLabel, engine::Color{0.12, 0.05, 0.0, 1.0}, 1.0);
     _skipArea = a.utils().createVaneButtonWrapper(skip, _skipLabel, [self] {
       if (auto s = self()) s->onSkip();
     }, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 30});

@@ -9,6 +9,7 @@
 #include "network/activityIndicatorManager.h"
 #include "resultsFixture.h"
 #include "scenes/summary.h"
+#include "startup/constants.h"
 #include "startup/settings.h"
 
 using results_test::roundJson;
@@ -158,6 +159,30 @@ TEST_F(SummaryTest, TheTokenCountReadsSingularUpToOne) {
     enter();
     EXPECT_EQ(screen()->tokens()->text(), text) << tokens;
     EXPECT_TRUE(screen()->tokens()->isVisible);
+    go("scenes.mainMenu");
+  }
+}
+
+// A one-word name too long for its slot shrinks before it is cut, so two long names that differ
+// only at the end ("Player1000", "Player1001") stay told apart; a short one keeps its size.
+TEST_F(SummaryTest, ALongOneWordNameShrinksBeforeItIsCut) {
+  const double slot = app.app().constants().maxNameSize;
+  struct Case {
+    const char* name;
+    bool whole;
+  };
+  for (const Case& c : {Case{"Player1000", true}, Case{"Bo", true}, Case{"Bartholomewington", false}}) {
+    SCOPED_TRACE(c.name);
+    ended(1, 500, 300);
+    match->getPlayerEntry(match->player2)->facebookData.name = c.name;
+    enter();
+    const auto& text = screen()->nameText(1);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text() == c.name, c.whole) << text->text();
+    EXPECT_LE(text->width(), slot + 0.5);
+    if (std::string(c.name) == "Bo") {
+      EXPECT_EQ(text->options().fontSize, 15) << "a short name keeps its size";
+    }
     go("scenes.mainMenu");
   }
 }

@@ -61,6 +61,9 @@ bool isServerAddedHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
+// Whether an answer of this status has a body that can break off in the middle.
+bool hasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
 std::optional<std::string> readWhole(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
@@ -230,6 +233,9 @@ struct DevServer::Impl {
     if (fault && fault->lose) {
       pause(fault->holdMs);
       fault->dropConnection = true;
+      // An answer that carries no body (a 204, say) is whole once its headers are out, so it
+      // could not be cut: the cut one goes out as a 200 whose body breaks off.
+      if (!hasBody(out.status)) out.status = 200;
     }
     AnswerObserver observer;
     {

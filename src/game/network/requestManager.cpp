@@ -1,5 +1,6 @@
 #include "network/requestManager.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app.h"
@@ -123,9 +124,14 @@ RequestPtr RequestManager::createRequest(RequestInfo info, AnswerFn onSuccess, A
   return r;
 }
 
-bool RequestManager::sequentialOnWire(const Request& except) const {
-  for (auto& [id, r] : pending_)
-    if (r.get() != &except && r->info.isSequential && r->isInTransmission()) return true;
+// Sequential requests (the player's moves) go out one at a time in the order they were
+// made: one waiting for its retry holds the later ones back as one on the wire does, or a
+// later move would reach the server before the one it follows.
+bool RequestManager::olderSequentialPending(const Request& r) const {
+  for (auto& [id, other] : pending_) {
+    if (id >= r.id) break;
+    if (other->info.isSequential && !other->cancelled) return true;
+  }
   return false;
 }
 
@@ -151,7 +157,7 @@ void RequestManager::sendRequest(const std::map<std::string, std::string>& heade
                             " id: " + std::to_string(request->id));
     return;
   }
-  if (request->info.isSequential && sequentialOnWire(*request)) {
+  if (request->info.isSequential && olderSequentialPending(*request)) {
     app_.utils().log("NETWORK", "Sequential request postponed");
     request->sendState = Request::SendState::waiting;
     return;
@@ -164,6 +170,7 @@ void RequestManager::sendRequest(const std::map<std::string, std::string>& heade
   req.timeoutSeconds = app_.constants().networkTimeout;
   req.followRedirects = false;
   if (!request->isRetrying()) request->sendState = Request::SendState::sending;
+  ++request->sends;
   AnswerFn cb = request->cb;
   app_.http().request(std::move(req), [cb](const engine::net::HttpCompletion& c) { cb(toAnswer(c)); });
 }
@@ -178,6 +185,7 @@ void RequestManager::startDownload(const std::string& url, const RequestPtr& req
   req.timeoutSeconds = app_.constants().networkTimeout;
   req.followRedirects = false;
   request->sendState = Request::SendState::sending;
+  ++request->sends;
   AnswerFn cb = request->cb;
   app_.http().download(std::move(req), directory, fileName,
                        [cb](const engine::net::HttpCompletion& c) { cb(toAnswer(c)); });
@@ -235,11 +243,13 @@ void RequestManager::leave(const RequestPtr& r) {
 void RequestManager::scheduleNextRetry() {
   for (auto& [id, r] : pending_) {
     if (r->isInTransmission() || r->retryScheduled || r->cancelled) continue;
-    ++r->retryCount;
+    // One held back has not gone out yet: its first send keeps the retries for its own failures.
+    if (r->sends > 0) ++r->retryCount;
     r->retryScheduled = true;
     std::weak_ptr<Request> weak = r;
     std::weak_ptr<const void> alive = alive_;
-    r->timerHandles.push_back(app_.rt().performWithDelay(retryDelayStepMs * r->retryCount, [this, weak, alive] {
+    const double delay = retryDelayStepMs * std::max(1, r->retryCount);
+    r->timerHandles.push_back(app_.rt().performWithDelay(delay, [this, weak, alive] {
       if (alive.expired()) return;
       if (auto req = weak.lock()) fireRetry(req);
     }));
@@ -251,15 +261,18 @@ void RequestManager::fireRetry(const RequestPtr& r) {
   r->retryScheduled = false;
   r->timerHandles.clear();
   if (r->cancelled) return;
+  // A request held back until now goes out for the first time: no retry, no reconnect text.
+  const bool retry = r->sends > 0;
+  const int sendsBefore = r->sends;
   // Marked before the resend, so sendRequest keeps the state; a held-back request is set
   // waiting again there.
-  r->sendState = Request::SendState::retrying;
+  if (retry) r->sendState = Request::SendState::retrying;
   if (r->retryCmd) r->retryCmd(r);
-  if (r->cancelled || !r->isRetrying()) {
+  if (r->cancelled || r->sends == sendsBefore) {
     if (r->isRetrying()) r->sendState = Request::SendState::waiting;
     return;
   }
-  if (!r->info.quiet && (indicatorFlag_ || !r->info.isBlocking)) showReconnectText();
+  if (retry && !r->info.quiet && (indicatorFlag_ || !r->info.isBlocking)) showReconnectText();
 }
 
 void RequestManager::showReconnectText() {

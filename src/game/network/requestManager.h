@@ -35,7 +35,10 @@ struct Request {
   // A caller's in-progress mark that only an answer would clear is cleared here.
   std::function<void()> unanswered;
   SendState sendState = SendState::waiting;
+  // Times a failed send was picked to go out again. A sequential request waiting for its
+  // turn has failed nothing, so the pick that finally sends it is not counted.
   int retryCount = 0;
+  int sends = 0;  // times it went out on the wire
   std::vector<engine::TimerHandle> timerHandles;
   bool retryScheduled = false;
   bool cancelled = false;
@@ -108,7 +111,7 @@ class RequestManager {
   void fireRetry(const RequestPtr& r);
   void showReconnectText();
   void removeReconnectText();
-  bool sequentialOnWire(const Request& except) const;
+  bool olderSequentialPending(const Request& r) const;
   void logSend(const std::map<std::string, std::string>& headers, const std::string& url, const std::string& body);
 
   App& app_;

@@ -176,7 +176,7 @@ TEST(RequestQueue, TransportTextsThatAreRetried) {
 }
 
 // Two sequential requests back to back: the second waits, then goes out exactly 1500 ms
-// after the first one's answer, as a retry.
+// after the first one's answer; the wait is no retry of its own.
 TEST(RequestQueue, SequentialRequestsGoOutOneAtATime) {
   OnlineHarness h;
   auto& app = h.app();
@@ -189,7 +189,7 @@ TEST(RequestQueue, SequentialRequestsGoOutOneAtATime) {
   ASSERT_TRUE(h.pump([&] { return done == 1; }));
   EXPECT_EQ(h.hits("/rest/game/powerups/clue/7"), 0u);
   ASSERT_TRUE(rm.pending(2));
-  EXPECT_EQ(rm.pending(2)->retryCount, 1);
+  EXPECT_EQ(rm.pending(2)->retryCount, 0);
   h.frames(kRetryFrames - 1);
   h.settle();
   EXPECT_EQ(h.hits("/rest/game/powerups/clue/7"), 0u);
@@ -198,24 +198,34 @@ TEST(RequestQueue, SequentialRequestsGoOutOneAtATime) {
   EXPECT_EQ(h.hits("/rest/game/powerups/clue/7"), 1u);
 }
 
-// A sequential request made while the other one waits for its retry (not on the wire) goes
-// out at once.
-TEST(RequestQueue, ASequentialRequestGoesOutWhileTheOtherWaitsForItsRetry) {
+// A sequential request made while the one before it waits for its retry (not on the wire)
+// waits behind it: it goes out after that retry's answer, so the server gets them in order.
+TEST(RequestQueue, ASequentialRequestWaitsWhileTheOneBeforeItWaitsForItsRetry) {
   OnlineHarness h;
   h.script("POST", "/rest/game/skipword/7", std::vector<ScriptedAnswer>{{500, "x"}});
   auto match = std::make_shared<game::data::MatchData>();
   match->id = game::data::Id("7");
   auto& rm = h.app().requestManager();
-  h.app().client().skipWordUsed(match, 1, [] {});
+  int skip = 0, hint = 0;
+  h.app().client().skipWordUsed(match, 1, [&] { ++skip; });
   ASSERT_TRUE(h.pump([&] { return rm.pending(1)->retryScheduled; }));
-  int hint = 0;
   h.app().client().powerUpHintUsed(match, 1, "A", [&] { ++hint; });
+  h.settle();
+  EXPECT_EQ(h.hits("/rest/game/powerups/hint/7"), 0u) << "held back behind the skip's retry";
+  h.frames(kRetryFrames);
+  ASSERT_TRUE(h.pump([&] { return skip == 1; }));
+  EXPECT_EQ(h.hits("/rest/game/powerups/hint/7"), 0u);
+  h.frames(kRetryFrames);
   ASSERT_TRUE(h.pump([&] { return hint == 1; }));
+  std::vector<std::string> order;
+  for (const auto& r : h.server().requests()) order.push_back(r.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/rest/game/skipword/7", "/rest/game/skipword/7",
+                                             "/rest/game/powerups/hint/7"}));
 }
 
-// A postponed sequential request with one retry that then times out is aborted at once and
-// its failure ends in the error manager.
-TEST(RequestQueue, APostponedRequestsTimeoutAbortsIt) {
+// A postponed sequential request with one retry keeps it for its own failure: its first send
+// times out, it goes out again, and only that second time-out aborts it, in the error manager.
+TEST(RequestQueue, APostponedRequestKeepsItsRetry) {
   OnlineHarness h;
   h.app().constants().networkTimeout = 0.3;
   h.server().setFault("/rest/game/powerups/clue/7", devserver::Fault::delay(1500));
@@ -227,7 +237,12 @@ TEST(RequestQueue, APostponedRequestsTimeoutAbortsIt) {
   h.app().client().powerUpClueUsed(match, 1, "", [] {}, [&](const ServerAnswer&) { ++failures; });
   ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 1; }));
   h.frames(kRetryFrames);
+  ASSERT_TRUE(h.pump([&] { return rm.pending(2) && rm.pending(2)->retryScheduled; }));
+  EXPECT_EQ(rm.pending(2)->retryCount, 1) << "its own time-out, its one retry";
+  EXPECT_EQ(h.scene(), "");
+  h.frames(kRetryFrames);
   ASSERT_TRUE(h.pump([&] { return rm.pendingCount() == 0; }));
+  EXPECT_EQ(h.hits("/rest/game/powerups/clue/7"), 2u);
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(h.scene(), "scenes.noConnection");
 }

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "devserver/faultsFile.h"
 #include "matchHelpers.h"
@@ -60,6 +61,35 @@ TEST_F(Faults, ASaveWhoseAnswerIsLostIsStoredOnceWhenSentAgain) {
   ASSERT_EQ(replay.status, 200);
   EXPECT_GE(replay.json().value("i", -1), 2);
   EXPECT_EQ(send("GET", "rest/game/profile", {}, &a).json().value("tokens", 0), 20 + replay.json().value("i", 0));
+}
+
+// A lost answer is cut whatever its kind: a body, no body (204) or an error status. The
+// client waits longer than the hold, so it sees the cut itself, not its own time-out.
+TEST_F(Faults, ALostAnswerIsCutWhateverItsKind) {
+  std::string word = hunted();
+  struct Case {
+    const char* what;
+    const char* type;
+    std::function<Answer()> send;
+    int statusWhenSentAgain;
+  } cases[] = {
+      {"a save (200 with a body)", "1719", [&] { return save(0, word, 10, word); }, 200},
+      {"a skip (204)", "1722",
+       [&] { return send("POST", "rest/game/skipword/" + std::to_string(g), {{"roundid", "0"}, {"attemptid", "1"}}, &a); },
+       204},
+      {"a refused save (409)", "1719", [&] { return save(0, otherWord(word), 10, word); }, 409},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Fault lost = Fault::lost(200);
+    lost.times = 1;
+    server->setFault(k.type, lost);
+    Answer cut = k.send();
+    EXPECT_EQ(cut.status, 0) << "a transport failure, not a late answer: " << cut.body;
+    EXPECT_FALSE(server->http().hasFault(k.type));
+    EXPECT_EQ(k.send().status, k.statusWhenSentAgain);
+  }
+  EXPECT_EQ(storedAttempts(), 2u) << "each applied once";
 }
 
 TEST_F(Faults, FaultsPerRequestTypeReachTheClientAsSet) {

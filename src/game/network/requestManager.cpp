@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "engine/net/httpClient.h"
+#include "modules/moduleText.h"
 #include "network/activityIndicatorManager.h"
 #include "network/answerHandlers.h"
 #include "network/connectivityMonitor.h"
@@ -283,8 +284,11 @@ void RequestManager::showReconnectText() {
   o.font = f.hvnFontHeavy;
   o.fontSize = 24;
   reconnect_ = engine::Text::create(&app_.rt().stage(), app_.rt().fontsPtr(), o);
-  reconnect_->x = app_.rt().screen().contentWidth / 2;
-  reconnect_->y = app_.rt().screen().contentHeight * 0.6;
+  const auto& screen = app_.rt().screen();
+  // The heavy face at 24 is wider than the screen: smaller, every letter stays in view.
+  fitTextWidth(*reconnect_, screen.contentWidth - 2 * reconnectTextMargin);
+  reconnect_->x = screen.contentWidth / 2;
+  reconnect_->y = screen.contentHeight * 0.6;
   app_.utils().setTextColor(reconnect_, f.black);
   reconnect_->toFront();
 }

@@ -65,6 +65,7 @@ class RequestManager {
  public:
   static constexpr double retryDelayStepMs = 1500;
   static constexpr const char* reconnectText = "Reconnecting, Please Wait...";
+  static constexpr double reconnectTextMargin = 8;  // content units kept clear at each side
 
   explicit RequestManager(App& app);
   ~RequestManager();

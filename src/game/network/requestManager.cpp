@@ -27,6 +27,8 @@ std::string RequestInfo::toString() const {
 
 namespace {
 
+constexpr engine::Color reconnectTextRim{1.0, 0.97, 0.86, 1.0};  // the tiles' cream
+
 ServerAnswer toAnswer(const engine::net::HttpCompletion& c) {
   ServerAnswer a;
   a.isError = c.isError;
@@ -290,6 +292,9 @@ void RequestManager::showReconnectText() {
   reconnect_->x = screen.contentWidth / 2;
   reconnect_->y = screen.contentHeight * 0.6;
   app_.utils().setTextColor(reconnect_, f.black);
+  // Drawn over whatever the screen shows (the board's red last-try row, its tiles): a light
+  // rim keeps the dark letters readable on dark faces too.
+  addReadingRim(*reconnect_, reconnectTextRim, 2.0);
   reconnect_->toFront();
 }
 

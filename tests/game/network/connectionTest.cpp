@@ -344,6 +344,11 @@ Spoil sizedTo(std::uintmax_t bytes) {
   };
 }
 
+void asFifo(const fs::path& p) {
+  fs::remove(p);
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+}
+
 // What can become of a key in the store, each making it unusable; the path is the key's.
 struct KeySpoil {
   const char* name;
@@ -354,10 +359,7 @@ const std::vector<KeySpoil>& keySpoils() {
   static const std::vector<KeySpoil> cases = {
       {"missing", [](const fs::path& p) { fs::remove(p); }},
       {"empty", withText("")},
-      {"a FIFO", [](const fs::path& p) {
-         fs::remove(p);
-         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
-       }},
+      {"a FIFO", asFifo},
       {"over 1 MiB", sizedTo((std::uintmax_t{1} << 20) + 1)},
       {"a symlink to a copy of it", [](const fs::path& p) {
          fs::copy_file(p, p.string() + "-elsewhere");
@@ -415,10 +417,7 @@ TEST(Connection, AnUnusableGuestFileOrKeyIsKeptAsideNotReplaced) {
       {"a negative id", false, withText(R"({"id": -4})")},
       {"no id", false, withText(R"({"Id": 4})")},
       {"a list", false, withText("[4]")},
-      {"a FIFO", false, [](const fs::path& p) {
-         fs::remove(p);
-         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
-       }},
+      {"a FIFO", false, asFifo},
       {"too large", false, sizedTo(std::uintmax_t{65} << 20)},
   };
   for (const auto& k : keySpoils()) cases.push_back({std::string("its key ") + k.name, true, k.spoil});

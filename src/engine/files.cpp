@@ -184,10 +184,13 @@ bool Files::rename(const std::string& from, const std::string& to, BaseDir d) {
 }
 
 std::optional<std::string> Files::renameToFreeName(const std::string& from, const std::string& to, BaseDir d) {
-  std::string src = path(from, d);
+  return engine::renameToFreeName(path(from, d), dir(d), to);
+}
+
+std::optional<std::string> renameToFreeName(const std::string& src, const std::string& dir, const std::string& to) {
   for (int n = 1; n <= 10000; ++n) {
     std::string name = n == 1 ? to : to + "." + std::to_string(n);
-    std::string dst = path(name, d);
+    std::string dst = (fs::path(dir) / name).string();
     if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return name;
     if (errno == EINVAL && ::link(src.c_str(), dst.c_str()) == 0) {  // no RENAME_NOREPLACE here
       ::unlink(src.c_str());

@@ -69,6 +69,10 @@ std::size_t removeStaleFiles(const std::string& dir, const std::function<bool(st
 // Whether `name` ends in `marker` and the six letters or digits mkstemp puts after it.
 bool hasTemporarySuffix(std::string_view name, std::string_view marker);
 
+// Moves `from` (whatever it is: a file, a link, a folder) into `dir` as the first of `to`,
+// `to.2`, `to.3` ... that is free, never replacing anything; the name it got, or nothing.
+std::optional<std::string> renameToFreeName(const std::string& from, const std::string& dir, const std::string& to);
+
 // Writes `data` to `path` through a temporary file beside it, fsync and rename.
 bool writeFileAtomic(const std::string& path, const std::string& data, std::string* error = nullptr,
                      std::optional<std::size_t> failAfter = std::nullopt);

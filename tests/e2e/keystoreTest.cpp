@@ -79,4 +79,27 @@ TEST(Keystore, AKeyOnlyInTheSharedKeystoreOfEarlierVersionsIsStillFound) {
   EXPECT_TRUE(fs::exists(fs::path(shared) / "guest")) << "and left for any other folder that needs it";
 }
 
+// A guest's key emptied between two runs (the disk filled up, say): PLAY AS GUEST keeps the
+// old guest's file and key aside, says so on the terminal, and plays as a new guest; the
+// double keeps the old account as it was, for the player who brings its key back.
+TEST(Keystore, AnEmptiedGuestKeyIsKeptAsideWithItsFileAndANewGuestPlays) {
+  LiveServer server;
+  TempDir home;
+  auto first = std::make_unique<LiveGame>(server, asStartedOn(home.path()));
+  const std::int64_t old = playAsGuest(*first);
+  ASSERT_GT(old, 0);
+  fs::resize_file(fs::path(first->app().client().keyStore().directory()) / "guest", 0);
+
+  LiveGame again(server, asStartedOn(home.path(), first->documentsDir()));
+  first.reset();
+  const std::int64_t fresh = playAsGuest(again);
+  ASSERT_GT(fresh, 0);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(again.app().rt().files().read("guest.bad", engine::BaseDir::documents),
+            "{\"id\":" + std::to_string(old) + "}");
+  EXPECT_EQ(fs::file_size(fs::path(again.app().client().keyStore().directory()) / "guest.bad"), 0u);
+  EXPECT_TRUE(again.test().hasError("guest.bad"));
+  EXPECT_TRUE(server.server().store().isGuestAccount(old)) << "the old account is still there";
+}
+
 }  // namespace

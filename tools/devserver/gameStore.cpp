@@ -236,15 +236,16 @@ Json GameStore::publicPlayerJson(std::int64_t id) {
   return shown;
 }
 
-Reply GameStore::connected(Call& c, std::int64_t id) {
+Reply GameStore::connected(Call& c, std::int64_t id, bool ownDevice) {
   auto keep = [&](const char* key) -> std::optional<std::string> {
     std::string v = c.req.param(key);
     if (v.empty() || v == "null") return std::nullopt;
     return v.substr(0, 200);
   };
-  db_->run("UPDATE players SET velkauid=COALESCE(?, velkauid), sellid=COALESCE(?, sellid),"
-           " pushtoken=COALESCE(?, pushtoken), lastupdate=? WHERE id=?",
-           {keep("velkauid"), keep("sellid"), keep("pushtoken"), now(), id});
+  if (ownDevice)
+    db_->run("UPDATE players SET velkauid=COALESCE(?, velkauid), sellid=COALESCE(?, sellid),"
+             " pushtoken=COALESCE(?, pushtoken), lastupdate=? WHERE id=?",
+             {keep("velkauid"), keep("sellid"), keep("pushtoken"), now(), id});
   std::string token = randomHex(16);
   db_->run("INSERT INTO logins(player, tokenhash) VALUES(?, ?)", {id, sha256Hex(token)});
   Json answer = playerJson(id);
@@ -266,8 +267,9 @@ Reply GameStore::connectQv(Call& c) {
       return Reply::error(401, "unknown player or wrong key");
     return connected(c, *id);
   }
-  // No key: a known social account must show its key; anyone else is a new guest.
-  if (kind && kind->text(0) != "guest") return Reply::error(401, "this account needs its key");
+  // No key: a known account, a guest's too, must show its key; it is never handed to a new
+  // guest in its place. Only a caller without a known id gets a new guest.
+  if (kind) return Reply::error(401, "this account needs its key");
   return connected(c, newPlayer("guest", std::nullopt, std::nullopt));
 }
 
@@ -276,7 +278,9 @@ Reply GameStore::connectDev(Call& c) {
   auto id = parseId(c.req.param("qvid"));
   auto kind = id ? db_->one("SELECT kind FROM players WHERE id=?", {*id}) : std::nullopt;
   if (!kind || kind->text(0) == "bot") return Reply::error(404, "no such player");
-  return connected(c, *id);
+  // A developer looks into the account from another device: its own device's ids and push
+  // token stay.
+  return connected(c, *id, false);
 }
 
 Reply GameStore::connectSocial(Call& c, const std::string& socialId, const std::string& token) {

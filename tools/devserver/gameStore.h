@@ -158,7 +158,9 @@ class GameStore {
   std::int64_t newPlayer(const std::string& kind, const std::optional<std::string>& socialId,
                          const std::optional<std::string>& name);
   std::int64_t newMatch(std::int64_t p1, std::int64_t p2, bool random);
-  Reply connected(Call& c, std::int64_t id);
+  // A new login of the account: its token, and the answer. `ownDevice`: the caller is the
+  // account's own device, whose ids and push token it records.
+  Reply connected(Call& c, std::int64_t id, bool ownDevice = true);
   // The caller's keys: 401, 822, or nothing with `c.me` set.
   // What the keys of a request say before the database is asked: worked out beside the
   // database's one writer thread, never on it.

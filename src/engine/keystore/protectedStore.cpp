@@ -70,11 +70,13 @@ std::optional<std::string> ProtectedStore::read(const std::string& name, std::st
     setError(error, "invalid name");
     return std::nullopt;
   }
+  setError(error, "");
+  struct stat st {};
+  if (::lstat(dir_.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;  // nothing stored yet
   if (!checkFolder(false, error)) return std::nullopt;
   std::string why;
   auto out = readPrivateFile(pathOf(name), &why, kMaxValueBytes);
-  if (!out)
-    setError(error, why.empty() ? std::string("nothing stored") : "the stored file " + name + ": " + why + "; refused");
+  if (!out && !why.empty()) setError(error, "the stored file " + name + ": " + why + "; refused");
   return out;
 }
 
@@ -98,6 +100,11 @@ bool ProtectedStore::write(const std::string& name, const std::string& value, st
     return false;
   }
   return true;
+}
+
+std::optional<std::string> ProtectedStore::setAside(const std::string& name, const std::string& to) {
+  if (!validName(name) || !validName(to) || !checkFolder(false, nullptr)) return std::nullopt;
+  return renameToFreeName(pathOf(name), dir_, to);
 }
 
 std::size_t ProtectedStore::removeStaleTemporaries(double minAgeSeconds) {

@@ -13,8 +13,8 @@ class ProtectedStore {
   explicit ProtectedStore(std::string directory) : dir_(std::move(directory)) {}
 
   const std::string& directory() const { return dir_; }
-  // The value stored under `name`; nullopt when there is none or it cannot be trusted
-  // (`error` then says why).
+  // The value stored under `name`; nullopt when there is none (`error` then empty) or when
+  // what is there cannot be trusted (`error` then says why).
   std::optional<std::string> read(const std::string& name, std::string* error = nullptr) const;
   // Stores the value under `name`, making the folder when it is missing.
   bool write(const std::string& name, const std::string& value, std::string* error = nullptr);
@@ -22,6 +22,9 @@ class ProtectedStore {
   bool remove(const std::string& name);
   // Moves the value of `from` to `to`, replacing it. False when `from` holds none.
   bool rename(const std::string& from, const std::string& to);
+  // Moves whatever is stored under `name`, usable or not, to the first free of `to`, `to.2`
+  // ..., replacing nothing: the name it got, or nothing.
+  std::optional<std::string> setAside(const std::string& name, const std::string& to);
   // Removes the temporary files of writes a kill interrupted, last changed at least
   // `minAgeSeconds` ago. The number removed.
   std::size_t removeStaleTemporaries(double minAgeSeconds);

@@ -51,20 +51,32 @@ Client::Client(App& app) : app_(app), store_(std::make_unique<engine::ProtectedS
 
 Client::~Client() = default;
 
-std::optional<std::string> Client::readKey(const std::string& name) {
-  if (auto key = store_->read(name)) return key;
-  if (!sharedStore_) return std::nullopt;
-  auto key = sharedStore_->read(name);
-  // Copied, not moved: another documents folder may still need the shared one.
-  if (key) store_->write(name, *key);
-  return key;
+std::optional<std::string> Client::readKey(const std::string& name, std::string& why) {
+  std::string error;
+  auto key = store_->read(name, &error);
+  // Only a key this store does not hold at all may come from the shared one: one it holds
+  // but cannot use belongs to this folder's account.
+  if (!key && error.empty() && sharedStore_) {
+    key = sharedStore_->read(name, &error);
+    // Copied, not moved: another documents folder may still need the shared one.
+    if (key && !key->empty()) store_->write(name, *key);
+  }
+  if (key && key->empty()) error = "it is empty";
+  if (key && error.empty()) return key;
+  why = error.empty() ? "its key is missing" : "its key cannot be used: " + error;
+  return std::nullopt;
 }
 
 void Client::setAside(const std::string& fileName, const std::string& why) {
   auto& files = app_.rt().files();
   auto kept = files.renameToFreeName(fileName, fileName + ".bad", engine::BaseDir::documents);
-  app_.utils().printError("Credentials: " + files.path(fileName, engine::BaseDir::documents) + " cannot be used (" +
-                          why + ")" + (kept ? "; it is kept as " + *kept : std::string()));
+  // The key goes with its file, under the same name where it is free: the next login's key
+  // would replace it.
+  auto keptKey = store_->setAside(fileName, kept.value_or(fileName + ".bad"));
+  std::string line = "Credentials: " + files.path(fileName, engine::BaseDir::documents) + " cannot be used (" + why + ")";
+  if (kept) line += "; it is kept as " + *kept;
+  if (keptKey) line += std::string(kept ? " and its key as " : "; its key is kept as ") + store_->directory() + "/" + *keptKey;
+  app_.utils().printError(line);
 }
 
 std::string Client::escape(const std::string& text) { return engine::percentEncode(text); }
@@ -120,11 +132,16 @@ void Client::rememberSecret(const std::string& secret) const {
   app_.secretMasker().remember(secret);
 }
 
-std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) const {
+std::map<std::string, std::string> Client::plainHeaders(bool json) const {
   std::map<std::string, std::string> h;
   h["clientversion"] = app_.utils().getVersion();
   h["Client-Platform"] = app_.constants().android ? "android" : "ios";
   if (json) h["Content-Type"] = "application/json";
+  return h;
+}
+
+std::map<std::string, std::string> Client::buildHeaders(bool rest, bool json) const {
+  std::map<std::string, std::string> h = plainHeaders(json);
   if (playerId_) h["qvid"] = *playerId_;
   const auto& fb = app_.playerData().localPlayer1()->facebookData;
   if (fb.fbId) h["facebookid"] = *fb.fbId;

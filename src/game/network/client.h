@@ -76,8 +76,9 @@ class Client : public ClientInterface {
   void userConnect(const std::optional<std::string>& id, ConnectOptions options, Command callback = {});
   bool isConnected() const { return token_.has_value(); }
   bool isConnecting() const { return connecting_; }
-  // Reconnects with "qvid", else with the login kept by a lost connection (a guest as the
-  // same guest); without either, nothing is sent.
+  // Reconnects with "qvid", else with the login kept by a lost connection, the same kind of
+  // login again (a guest as the same guest, a developer login as a developer login); without
+  // either, nothing is sent.
   void tryAutoConnect();
   void cacheKavoData();
   Cached getCachedKavoData(const std::string& fileName);
@@ -139,6 +140,8 @@ class Client : public ClientInterface {
 
   // The headers of one send: built afresh each time, the secrets only on REST calls.
   std::map<std::string, std::string> buildHeaders(bool rest, bool json) const;
+  // The same without anything of the player: the version and the platform.
+  std::map<std::string, std::string> plainHeaders(bool json) const;
 
  private:
   struct Spec {
@@ -167,10 +170,10 @@ class Client : public ClientInterface {
   void checkUpdate(const engine::Json& answer);
   bool writeCredentials(const std::string& fileName, const std::string& id, const std::string& key);
   // The key stored under `name`: from this copy's keystore, else taken over from the shared
-  // one of earlier versions.
-  std::optional<std::string> readKey(const std::string& name);
-  // Moves an unusable credential file aside as NAME.bad: the next connect would replace it,
-  // and with it the only record of the account.
+  // one of earlier versions. Nothing when it is missing or cannot be used (`why` says which).
+  std::optional<std::string> readKey(const std::string& name, std::string& why);
+  // Moves an unusable credential file and its key aside as NAME.bad: the next connect would
+  // replace them, and with them the only record of the account.
   void setAside(const std::string& fileName, const std::string& why);
   void rememberSecret(const std::string& secret) const;
 
@@ -179,8 +182,9 @@ class Client : public ClientInterface {
   std::unique_ptr<engine::ProtectedStore> sharedStore_;  // null: none
   std::optional<std::string> playerId_, password_, token_;
   bool connecting_ = false;
-  // The cached id is a guest's: an automatic connect then connects as that guest.
-  bool loginIsGuest_ = false;
+  // How the cached id logged in: an automatic connect logs it in the same way.
+  enum class LoginKind { player, guest, developer };
+  LoginKind loginKind_ = LoginKind::player;
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

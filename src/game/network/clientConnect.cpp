@@ -50,7 +50,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
   std::optional<std::string> sentId = id;
   if (options.method == methods.fb) {
     spec.type = "1703";
-    loginIsGuest_ = false;
+    loginKind_ = LoginKind::player;
     if (options.token) rememberSecret(*options.token);
     spec.path = "rest/connect/facebook/" + escape(id.value_or("")) + "?facebookToken=" +
                 escape(options.token.value_or("")) + "&" + connectQuery();
@@ -67,7 +67,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
     std::string query = connectQuery();
     if (sentId) query += "&qvid=" + escape(*sentId);
     spec.path = "rest/connect/qv?" + query;
-    loginIsGuest_ = options.isGuest;
+    loginKind_ = options.isGuest ? LoginKind::guest : LoginKind::player;
     if (options.isGuest) {
       // A returning guest proves the account is theirs with its key: by id alone anyone
       // could take a guest account by its number.
@@ -77,11 +77,13 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
     }
   } else if (options.method == methods.dev) {
     spec.type = "1704";
-    loginIsGuest_ = false;
-    // Another account's credentials have no business on this connect.
+    loginKind_ = LoginKind::developer;
+    // The login before is over: nothing of it goes on this connect, and a lost connection
+    // must not bring it back in place of this one.
     playerId_.reset();
     password_.reset();
-    spec.path = "rest/connect/dev?" + connectQuery() + "&qvid=" + escape(id.value_or(""));
+    token_.reset();
+    spec.path = "rest/connect/dev?" + connectQuery() + "&qvid=" + escape(sentId.value_or(""));
   } else {
     u.log("NETWORK", "Connect method not handled: ", options.method);
     return;
@@ -111,7 +113,7 @@ void Client::userConnect(const std::optional<std::string>& id, ConnectOptions op
   request->unanswered = [this, alive] {
     if (!alive.expired()) connecting_ = false;
   };
-  rm.sendRequest(buildHeaders(true, false), url, "GET", request);
+  rm.sendRequest(options.method == methods.dev ? plainHeaders(false) : buildHeaders(true, false), url, "GET", request);
 }
 
 void Client::onConnected(const ServerAnswer& a, const ConnectOptions& options, const Command& callback,
@@ -212,15 +214,22 @@ Client::Cached Client::getCachedKavoData(const std::string& fileName) {
     return out;
   }
   out.id = id->text();
-  if (auto key = data::textOf(data::field(j, "key"))) {
+  if (auto key = data::textOf(data::field(j, "key")); key && !key->empty()) {
     // An older file with the key in the clear: used, then moved into the store.
     out.key = key;
     rememberSecret(*key);
     writeCredentials(fileName, *out.id, *key);
-  } else {
-    out.key = readKey(fileName);
-    if (out.key) rememberSecret(*out.key);
+    return out;
   }
+  std::string why;
+  out.key = readKey(fileName, why);
+  if (!out.key) {
+    // Its id alone logs in no one: the server refuses it, and a new login would replace the
+    // file that names the account.
+    setAside(fileName, why);
+    return {};
+  }
+  rememberSecret(*out.key);
   return out;
 }
 
@@ -234,7 +243,7 @@ void Client::tryAutoConnect() {
   if (c.id) {
     playerId_ = c.id;
     password_ = c.key;
-    loginIsGuest_ = false;
+    loginKind_ = LoginKind::player;
   }
   if (!playerId_) {
     app_.utils().log("NETWORK", "tryAutoConnect: no cached credentials");
@@ -242,13 +251,15 @@ void Client::tryAutoConnect() {
   }
   App* app = &app_;
   ConnectOptions o;
-  o.method = methods.kavo;
-  // A guest whose connection was lost comes back as the same guest, by its own file and key.
-  userConnect(loginIsGuest_ ? std::nullopt : playerId_, o, [app] {
+  const bool developer = loginKind_ == LoginKind::developer;
+  o.method = developer ? methods.dev : methods.kavo;
+  // A guest whose connection was lost comes back as the same guest, by its own file and key;
+  // a developer as the developer, as its screen logs in.
+  userConnect(loginKind_ == LoginKind::guest ? std::nullopt : playerId_, o, [app, developer] {
     SceneOptions now;
     now.immediate = true;
     const auto& local = app->playerData().localPlayer1();
-    if (local->kavoData.fbId && !local->kavoData.fbId->empty()) {
+    if (!developer && local->kavoData.fbId && !local->kavoData.fbId->empty()) {
       auto& fb = app->onlineLinks().facebook();
       // Added after login() told its start, so the first event it sees is that login's end:
       // added before, "loginStarted" would drop it and the player would stay on the login screen.
@@ -298,7 +309,7 @@ void Client::linkWithFacebook(Ok ok, Fail fail) {
         "rest/connect/link/facebook?checklinkonly=false"},
        [app, ok = std::move(ok)](const ServerAnswer& a) {
          app->playerData().localPlayer1()->setGuest(false);
-         app->client().loginIsGuest_ = false;
+         app->client().loginKind_ = LoginKind::player;
          app->client().renameGuestToFacebook();
          if (ok) ok(a);
        },
@@ -315,7 +326,7 @@ void Client::logout(bool keepLogin) {
   if (keepLogin && playerId_) return;
   playerId_.reset();
   password_.reset();
-  loginIsGuest_ = false;
+  loginKind_ = LoginKind::player;
   clearCache();
 }
 

@@ -113,14 +113,17 @@ TEST(Connection, TheStoreRefusesWhatOthersCouldRead) {
   for (const char* bad : {"", "..", "a/b", ".hidden"}) EXPECT_FALSE(store.write(bad, "X")) << bad;
 }
 
+// The social network as far as the client uses it: the logins it was asked for.
+struct SocialCounter : game::FacebookManagerInterface {
+  int logins = 0;
+  std::vector<std::function<bool(const std::string&)>> listeners;
+  void login() override { ++logins; }
+  void addListener(std::function<bool(const std::string&)> l) override { listeners.push_back(std::move(l)); }
+  void logout() override {}
+};
+
 TEST(Connection, AutoConnectWithASocialIdWaitsForTheSocialLogin) {
-  struct Social : game::FacebookManagerInterface {
-    int logins = 0;
-    std::vector<std::function<bool(const std::string&)>> listeners;
-    void login() override { ++logins; }
-    void addListener(std::function<bool(const std::string&)> l) override { listeners.push_back(std::move(l)); }
-    void logout() override {}
-  } social;
+  SocialCounter social;
   OnlineHarness h;
   h.app().onlineLinks().setFacebook(&social);
   h.app().rt().files().writeAtomic("qvid", R"({"id": 8, "key": "KEY-8"})", engine::BaseDir::documents);
@@ -304,6 +307,7 @@ TEST(Connection, AnUnusableConnectAnswerWritesNothingAndLogsNoSecret) {
     SCOPED_TRACE(c.name);
     OnlineHarness h;
     h.app().rt().files().writeAtomic("guest", R"({"id": 7})", engine::BaseDir::documents);
+    ASSERT_TRUE(h.app().client().keyStore().write("guest", "KEY-7"));
     const auto local = h.app().playerData().localPlayer1();  // the record, not the slot
     local->kavoData.qvId = game::data::Id("7");
     h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, c.body});
@@ -313,7 +317,7 @@ TEST(Connection, AnUnusableConnectAnswerWritesNothingAndLogsNoSecret) {
     EXPECT_EQ(h.alertTitles().size(), 1u);
     EXPECT_EQ(docs(h, "guest"), R"({"id": 7})");
     EXPECT_TRUE(docs(h, "qvid").empty());
-    EXPECT_FALSE(h.app().client().keyStore().read("guest"));
+    EXPECT_EQ(h.app().client().keyStore().read("guest"), "KEY-7");
     EXPECT_FALSE(h.app().client().isConnected());
     EXPECT_EQ(local->kavoData.qvId, game::data::Id("7"));
     for (const auto& l : h.test().errorLines()) {
@@ -323,43 +327,140 @@ TEST(Connection, AnUnusableConnectAnswerWritesNothingAndLogsNoSecret) {
   }
 }
 
-// A "guest" file that cannot be used, however it was spoiled: PLAY AS GUEST plays on, and the
-// file, the only record of the old account, is kept as "guest.bad" with a line saying so.
-TEST(Connection, AnUnusableGuestFileIsKeptAsideNotReplaced) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> spoil;
+namespace {
+
+namespace fs = std::filesystem;
+
+using Spoil = std::function<void(const fs::path&)>;
+
+Spoil withText(std::string t) {
+  return [t](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << t; };
+}
+
+Spoil sizedTo(std::uintmax_t bytes) {
+  return [bytes](const fs::path& p) {
+    std::ofstream(p, std::ios::binary | std::ios::app).flush();
+    fs::resize_file(p, bytes);
   };
-  auto text = [](std::string t) {
-    return [t](const fs::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << t; };
-  };
-  const Case cases[] = {
-      {"truncated", text(R"({"id": 1)")},
-      {"binary", text(std::string("\x89\0\xff{\x01", 5))},
-      {"empty", text("")},
-      {"an id of text", text(R"({"id": "seven"})")},
-      {"an id of true", text(R"({"id": true})")},
-      {"a negative id", text(R"({"id": -4})")},
-      {"no id", text(R"({"Id": 4})")},
-      {"a list", text("[4]")},
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-      {"too large", [](const fs::path& p) {
-         std::ofstream(p) << R"({"id": 4})";
-         fs::resize_file(p, std::uintmax_t{65} << 20);
+}
+
+void asFifo(const fs::path& p) {
+  fs::remove(p);
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+}
+
+// What can become of a key in the store, each making it unusable; the path is the key's.
+struct KeySpoil {
+  const char* name;
+  Spoil spoil;
+};
+
+const std::vector<KeySpoil>& keySpoils() {
+  static const std::vector<KeySpoil> cases = {
+      {"missing", [](const fs::path& p) { fs::remove(p); }},
+      {"empty", withText("")},
+      {"a FIFO", asFifo},
+      {"over 1 MiB", sizedTo((std::uintmax_t{1} << 20) + 1)},
+      {"a symlink to a copy of it", [](const fs::path& p) {
+         fs::copy_file(p, p.string() + "-elsewhere");
+         fs::remove(p);
+         fs::create_symlink(p.string() + "-elsewhere", p);
        }},
+      {"a symlink to a folder", [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p.string() + "-folder");
+         fs::create_symlink(p.string() + "-folder", p);
+       }},
+      {"a folder", [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       }},
+      {"open to others", [](const fs::path& p) { fs::permissions(p, fs::perms(0644)); }},
   };
+  return cases;
+}
+
+// The credential file NAME of player `id` with its key, as a connect leaves them.
+void storeCredentials(OnlineHarness& h, const std::string& name, int id) {
+  h.app().rt().files().writeAtomic(name, Json{{"id", id}}.dump(), engine::BaseDir::documents);
+  ASSERT_TRUE(h.app().client().keyStore().write(name, "KEY-" + std::to_string(id)));
+}
+
+// NAME and its key were moved aside as "NAME.bad" in the documents and the keystore, as the
+// line on the terminal says; `fileType` and `keyType` are what they were before.
+void expectKeptAside(OnlineHarness& h, const std::string& name, fs::file_type fileType, fs::file_type keyType) {
+  const fs::path docsDir = h.app().rt().files().dir(engine::BaseDir::documents);
+  const fs::path keys = h.app().client().keyStore().directory();
+  const std::string bad = name + ".bad";
+  EXPECT_EQ(fs::symlink_status(docsDir / bad).type(), fileType) << "the old file is kept";
+  EXPECT_EQ(fs::symlink_status(keys / bad).type(), keyType) << "and so is its key";
+  EXPECT_TRUE(h.test().hasError(bad)) << "and the terminal says where";
+}
+
+}  // namespace
+
+// A "guest" file or its key that cannot be used, however it was spoiled: PLAY AS GUEST asks
+// for a new guest without naming the old one, and both, the only record of the old account,
+// are kept as "guest.bad" with a line saying so, before the new guest's replace them.
+TEST(Connection, AnUnusableGuestFileOrKeyIsKeptAsideNotReplaced) {
+  struct Case {
+    std::string name;
+    bool spoilsKey;
+    Spoil spoil;
+  };
+  std::vector<Case> cases = {
+      {"truncated", false, withText(R"({"id": 1)")},
+      {"binary", false, withText(std::string("\x89\0\xff{\x01", 5))},
+      {"empty", false, withText("")},
+      {"an id of text", false, withText(R"({"id": "seven"})")},
+      {"an id of true", false, withText(R"({"id": true})")},
+      {"a negative id", false, withText(R"({"id": -4})")},
+      {"no id", false, withText(R"({"Id": 4})")},
+      {"a list", false, withText("[4]")},
+      {"a FIFO", false, asFifo},
+      {"too large", false, sizedTo(std::uintmax_t{65} << 20)},
+  };
+  for (const auto& k : keySpoils()) cases.push_back({std::string("its key ") + k.name, true, k.spoil});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OnlineHarness h;
-    const fs::path docsDir = h.app().rt().files().dir(engine::BaseDir::documents);
-    c.spoil(docsDir / "guest");
-    const auto before = fs::status(docsDir / "guest").type();
+    storeCredentials(h, "guest", 7);
+    const fs::path file = fs::path(h.app().rt().files().dir(engine::BaseDir::documents)) / "guest";
+    const fs::path key = fs::path(h.app().client().keyStore().directory()) / "guest";
+    c.spoil(c.spoilsKey ? key : file);
+    const auto fileType = fs::symlink_status(file).type(), keyType = fs::symlink_status(key).type();
     h.script("GET", "/rest/connect/qv", ScriptedAnswer{200, connectAnswer(31)});
     ASSERT_TRUE(connect(h, std::nullopt));
+    auto sent = h.server().requestsTo("/rest/connect/qv");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("qvid"), "") << "a new guest is asked for, not guest 7 without its key";
+    EXPECT_FALSE(sent[0].hasHeader("password"));
     EXPECT_EQ(Json::parse(docs(h, "guest")), (Json{{"id", 31}}));
-    EXPECT_EQ(fs::status(docsDir / "guest.bad").type(), before) << "the old file is kept";
-    EXPECT_TRUE(h.test().hasError("guest.bad")) << "and the terminal says where";
+    EXPECT_EQ(h.app().client().keyStore().read("guest"), "KEY-31");
+    expectKeptAside(h, "guest", fileType, keyType);
+    if (c.spoilsKey) EXPECT_EQ(docs(h, "guest.bad"), R"({"id":7})");
+    else EXPECT_EQ(h.app().client().keyStore().read("guest.bad"), "KEY-7");
+  }
+}
+
+// The same for the key of "qvid": the automatic connect does not send its id without its
+// key (the server would refuse it, and the next logout would delete the file), it sends
+// nothing and keeps both aside.
+TEST(Connection, AnUnusableKeyOfQvidIsKeptAsideAndNothingSent) {
+  for (const auto& k : keySpoils()) {
+    SCOPED_TRACE(k.name);
+    OnlineHarness h;
+    storeCredentials(h, "qvid", 8);
+    const fs::path key = fs::path(h.app().client().keyStore().directory()) / "qvid";
+    k.spoil(key);
+    const auto keyType = fs::symlink_status(key).type();
+    h.app().client().tryAutoConnect();
+    h.settle();
+    EXPECT_TRUE(h.server().requests().empty());
+    EXPECT_FALSE(h.app().client().cachedPlayerId());
+    EXPECT_FALSE(h.app().rt().files().exists("qvid", engine::BaseDir::documents));
+    expectKeptAside(h, "qvid", fs::file_type::regular, keyType);
+    EXPECT_EQ(docs(h, "qvid.bad"), R"({"id":8})");
   }
 }
 
@@ -388,24 +489,46 @@ namespace {
 
 // The developer-id login as its screen makes it: the method "dev" with the typed id. The
 // double lets it in as that account only when started with developer logins (a real server
-// never lets anyone in by an id alone); it makes no account either way, and the client
-// caches nothing that a later start would take for a guest or social login.
+// never lets anyone in by an id alone); it makes no account and changes nothing of the one
+// it enters either way. The connect carries none of the login before it, and the client
+// caches nothing that a later start would take for a guest or social login: a lost
+// connection brings the developer back as the developer.
 TEST(Connection, TheDeveloperIdLoginNeedsTheDoublesFlagAndCachesNothing) {
+  ServerAnswer lost;
+  lost.isError = true;
+  lost.response = "Could not connect to the server.";
   for (bool flag : {false, true}) {
     SCOPED_TRACE(flag);
     OnlineHarness::Options o;
     o.gameServer = [flag](devserver::ServerOptions& so) { so.game.developerLogins = flag; };
+    SocialCounter social;
     OnlineHarness h(o);
+    h.app().onlineLinks().setFacebook(&social);
     auto& store = h.gameServer().store();
     store.db().transaction([&] {
-      store.db().run("INSERT INTO players(id, kind, facebookid, name, tokens, lastupdate) VALUES(?, ?, ?, ?, ?, ?)",
-                     {1001, "social", "100009", "Dana Dev", 20, store.now()});
+      store.db().run("INSERT INTO players(id, kind, facebookid, name, tokens, velkauid, sellid, pushtoken, lastupdate)"
+                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {1001, "social", "100009", "Dana Dev", 20, "DANAS-DEVICE", "DANAS-SELL", "DANAS-PUSH", 5});
       return 0;
     });
+    auto row = [&] {
+      return store.db().read([&] {
+        auto r = store.db().one("SELECT * FROM players WHERE id=1001", {});
+        std::vector<std::string> out;
+        for (const auto& v : r->values) out.push_back(v.kind == devserver::SqlValue::Kind::text ? v.s : std::to_string(v.i));
+        return out;
+      });
+    };
     auto players = [&] {
       return store.db().read([&] { return store.db().one("SELECT COUNT(*) FROM players", {})->integer(0); });
     };
+    auto& client = h.app().client();
+    // This device played as a guest before: its login must not travel on the developer's.
+    for (const char* key : {"VelkaUID", "SellID", "pushToken"}) h.app().settings().set(key, Json(std::string("MY-") + key));
+    ASSERT_TRUE(connect(h, std::nullopt));
+    const std::string guestFile = docs(h, "guest");
     const auto before = players();
+    const auto dana = row();
     game::SceneChangeOptions go;
     go.effect = "instant";
     h.app().storyboard().gotoScene("scenes.loginDevId", go);
@@ -420,25 +543,52 @@ TEST(Connection, TheDeveloperIdLoginNeedsTheDoublesFlagAndCachesNothing) {
     s->usernameField()->setText("1001");
     auto b = s->goButton()->contentBounds();
     h.test().engine().tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    auto& client = h.app().client();
     ASSERT_TRUE(h.pump([&] { return !client.isConnecting(); }));
     h.frames(20);
     auto sent = h.gameServer().http().requestsTo("/rest/connect/dev");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].param("qvid"), "1001");
+    for (const char* header : {"qvid", "password", "doublelogintoken", "facebookid", "facebookaccesstoken"})
+      EXPECT_FALSE(sent[0].hasHeader(header)) << header << " of the login before";
     EXPECT_EQ(players(), before) << "no account made";
+    EXPECT_EQ(row(), dana) << "nothing of the account changed";
     EXPECT_EQ(client.isConnected(), flag);
-    if (flag) {
-      const auto& me = h.app().playerData().localPlayer1();
-      ASSERT_TRUE(me->kavoData.qvId);
-      EXPECT_EQ(me->kavoData.qvId->text(), "1001");
-      EXPECT_FALSE(me->kavoData.isGuest);
-      EXPECT_EQ(h.scene(), "scenes.mainMenu");
-    } else {
+    auto expectNothingCached = [&] {
+      EXPECT_FALSE(h.app().rt().files().exists("qvid", engine::BaseDir::documents));
+      EXPECT_FALSE(client.keyStore().read("qvid"));
+      EXPECT_EQ(docs(h, "guest"), guestFile) << "the guest of this device stays its guest";
+    };
+    expectNothingCached();
+    if (!flag) {
       EXPECT_EQ(h.scene(), "scenes.login");
+      h.app().onlineLinks().setFacebook(nullptr);
+      continue;
     }
-    for (const char* file : {"qvid", "guest"})
-      EXPECT_FALSE(h.app().rt().files().exists(file, engine::BaseDir::documents)) << file;
+    const auto& me = h.app().playerData().localPlayer1();
+    ASSERT_TRUE(me->kavoData.qvId);
+    EXPECT_EQ(me->kavoData.qvId->text(), "1001");
+    EXPECT_FALSE(me->kavoData.isGuest);
+    EXPECT_EQ(h.scene(), "scenes.mainMenu");
+
+    // The connection lost and back: the developer login again, never a "qv" one.
+    h.app().networkErrorManager().onLowLevelError(lost);
+    h.frames(30);
+    EXPECT_EQ(h.scene(), "scenes.noConnection");
+    h.gameServer().http().clearRequests();
+    client.tryAutoConnect();
+    ASSERT_TRUE(h.pump([&] { return client.isConnected(); }));
+    h.frames(20);
+    EXPECT_TRUE(h.gameServer().http().requestsTo("/rest/connect/qv").empty());
+    sent = h.gameServer().http().requestsTo("/rest/connect/dev");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("qvid"), "1001");
+    EXPECT_FALSE(sent[0].hasHeader("doublelogintoken"));
+    EXPECT_EQ(me->kavoData.qvId->text(), "1001");
+    EXPECT_EQ(h.scene(), "scenes.mainMenu") << "on as its screen goes";
+    EXPECT_EQ(social.logins, 0) << "not the social login of the account's social id";
+    EXPECT_EQ(row(), dana);
+    expectNothingCached();
+    h.app().onlineLinks().setFacebook(nullptr);
   }
 }
 

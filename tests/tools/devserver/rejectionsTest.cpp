@@ -29,13 +29,22 @@ TEST_F(GameServerTest, EveryCallButTheConnectNeedsTheKeysOfTheLatestConnect) {
     EXPECT_EQ(send("GET", "rest/game/profile", {}, c.as).status, c.status);
     EXPECT_EQ(send("POST", "rest/game/random", {}, c.as).status, c.status == 200 ? 204 : c.status);
   }
-  // The connect itself: a wrong key is refused, a guest without a key becomes a new guest.
-  EXPECT_EQ(send("GET", "rest/connect/qv", {{"qvid", std::to_string(a.id)}}, &wrongKey).status, 401);
-  Player fresh = connectGuest(a.id);
+  // The connect itself: a known guest without its key, or with a wrong one, is refused, never
+  // made a new account in its place; an id the server does not know asks for a new guest.
+  const auto accounts = [&] {
+    return server->store().db().read([&] { return server->store().db().one("SELECT COUNT(*) FROM players")->integer(0); });
+  };
+  const auto before = accounts();
+  const std::string id = std::to_string(a.id);
+  EXPECT_EQ(send("GET", "rest/connect/qv", {{"qvid", id}}, &wrongKey).status, 401);
+  EXPECT_EQ(send("GET", "rest/connect/qv", {{"qvid", id}}).status, 401);
+  EXPECT_EQ(send("GET", "rest/connect/qv", {{"qvid", id}}, &nobody).status, 401);
+  EXPECT_EQ(accounts(), before);
+  EXPECT_EQ(send("GET", "rest/game/profile", {}, &again).status, 200) << "its login stays whole";
+  Player fresh = connectGuest(a.id + 1000);
   EXPECT_NE(fresh.id, a.id);
   EXPECT_EQ(fresh.connect.value("tokens", 0), 20);
   EXPECT_EQ(fresh.connect.value("currentversion", ""), "1.0.0");
-  (void)nobody;
 }
 
 TEST_F(GameServerTest, SocialUsersConnectWithTheirAccessTokenAndKeepTheirAccount) {

@@ -261,7 +261,8 @@ TEST_P(LobbyStrip, TheRowShowsTheNewListWhateverItsLength) {
   using G = game::lobby::Geometry;
   auto view = f.showRow(strip)->view();
   ASSERT_TRUE(view);
-  const auto p = view->localToContent(G::discoveryIconX + G::discoveryImgSize / 2, G::discoveryIconY + G::discoveryImgSize / 2);
+  const auto p =
+      view->localToContent(G::discoveryIconX + G::discoveryImgSize / 2, G::discoveryIconY + G::discoveryImgSize / 2);
   f.app.engine().tap(p.x, p.y);
   f.app.nextFrame();
   EXPECT_EQ(f.strip.calls, c.after.empty() ? Lines{} : Lines{"func " + c.after.front()});

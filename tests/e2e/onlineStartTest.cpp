@@ -300,6 +300,7 @@ TEST(OnlineStart, TheNetworkStartsAtItsPlaceInTheBootSoNoSpaceDownloadsNothing) 
       EXPECT_TRUE(server.server().http().requestsTo("/content/dictionary.txt").empty());
       EXPECT_FALSE(std::filesystem::exists(trie));
       EXPECT_TRUE(server.server().http().requests().empty());
+      EXPECT_FALSE(a.rt().http()) << "no HTTP client was made: no request of any kind went out";
       continue;
     }
     ASSERT_TRUE(g.runUntil([&] { return a.dictionarySingleton().isReady(); }));

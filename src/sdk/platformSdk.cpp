@@ -56,6 +56,7 @@ PlatformSdk::~PlatformSdk() {
   postTimer_.cancel();
   loadTimer_.cancel();
   rt_.removeSystemListener(systemId_);
+  if (httpWait_) rt_.removeFrameService(httpWait_);
 }
 
 // --- state file
@@ -168,10 +169,18 @@ void PlatformSdk::post(const std::string& path, const std::string& form, Done do
 void PlatformSdk::send(engine::net::HttpRequest r, Done done) {
   std::string base = serverUrl_ ? serverUrl_() : "";
   std::weak_ptr<bool> alive = alive_;
-  if (base.empty() || !rt_.http()) {
+  if (base.empty()) {
     rt_.performWithDelay(0, [alive, done] {
       if (alive.lock()) done(false, 0, "");
     });
+    return;
+  }
+  if (!rt_.http()) {
+    // The SDK's network comes up with the game's: a call made before that (the login at
+    // start-up) is no failure to reach the servers, it waits.
+    waitingForHttp_.push_back(
+        [this, r = std::move(r), done = std::move(done)]() mutable { send(std::move(r), std::move(done)); });
+    if (!httpWait_) httpWait_ = rt_.addFrameService([this] { sendWaiting(); });
     return;
   }
   r.url = base + r.url;
@@ -181,6 +190,15 @@ void PlatformSdk::send(engine::net::HttpRequest r, Done done) {
     bool ok = !c.isError && c.status && *c.status >= 200 && *c.status < 300;
     done(ok, c.status.value_or(0), c.response);
   });
+}
+
+void PlatformSdk::sendWaiting() {
+  if (!rt_.http()) return;
+  rt_.removeFrameService(httpWait_);
+  httpWait_ = 0;
+  auto ready = std::move(waitingForHttp_);
+  waitingForHttp_.clear();
+  for (auto& sendNow : ready) sendNow();
 }
 
 // --- the iOS module

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/json.h"
 #include "engine/listeners.h"
@@ -25,7 +26,8 @@ enum class PlatformFlavour { orvex, zelk };
 // The desktop stand-in of the maker's platform SDK: on an Android profile the native shell's
 // SDK handler (flavour Orvex, which announces itself with the app-wide event "orvexLoaded"
 // a while after start), otherwise the iOS native module (flavour Zelk, which logs in to its
-// servers). Its servers are the game-server double's "tova/" routes.
+// servers). Its servers are the game-server double's "tova/" routes, reached through the
+// engine's HTTP client; calls made before the engine has one wait for it.
 //
 // Every answer comes later on the main loop, never inside the call, as
 // callback(eventId, requestId, data) with the flavour's own event ids; request ids count
@@ -143,6 +145,8 @@ class PlatformSdk {
   void get(const std::string& path, Done done);
   void post(const std::string& path, const std::string& form, Done done);
   void send(engine::net::HttpRequest r, Done done);
+  // Sends the calls that waited for the engine's HTTP client, once it has one.
+  void sendWaiting();
   // A shop record in the flavour's form: a product, a transaction.
   engine::Json flavourProduct(const engine::Json& p) const;
   engine::Json flavourTransaction(const engine::Json& tx) const;
@@ -173,6 +177,8 @@ class PlatformSdk {
   std::unique_ptr<TrackingOutbox> outbox_;
   engine::TimerHandle postTimer_, loadTimer_;
   engine::ListenerId systemId_ = 0;
+  std::vector<std::function<void()>> waitingForHttp_;
+  engine::ListenerId httpWait_ = 0;  // the frame service watching for the HTTP client
   std::map<std::string, engine::Json> shopProducts_;  // the last list, by sell id
   struct Purchase {
     int requestId = 0;  // 0: none running

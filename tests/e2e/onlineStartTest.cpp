@@ -80,6 +80,14 @@ bool wasTracked(LiveGame& g, const std::string& event) {
   auto all = tracked(g);
   return id != 0 && std::any_of(all.begin(), all.end(), [id](const engine::Json& j) { return j.value("event", 0) == id; });
 }
+// The platform SDK reported that its servers could not be reached.
+bool trackedServerUnavailable(LiveGame& g) {
+  const int id = g.app().tovaWrapper().trackingEventToInt("GAME_ERROR_CONNECTIVITY");
+  auto all = tracked(g);
+  return std::any_of(all.begin(), all.end(), [id](const engine::Json& j) {
+    return j.value("event", 0) == id && j.value("value1", std::string()) == "Server Unavailable";
+  });
+}
 // The funnel steps sent, in order ("value2" reads "N - name").
 std::vector<int> funnelSteps(LiveGame& g) {
   const int id = g.app().tovaWrapper().trackingEventToInt("TUTORIAL_FUNNEL_UPGRADE");
@@ -111,6 +119,7 @@ TEST(OnlineStart, AFirstRunPlaysTheOnboardingThenAGuestReachesTheLobbyAndComesBa
     ASSERT_TRUE(g.runUntil([&] { return g.app().dictionarySingleton().isReady(); }));
     EXPECT_EQ(server.server().http().requestsTo("/content/dictionary.txt").size(), 1u);
     EXPECT_EQ(server.server().http().requestsTo("/rest/connect/qv").size(), 0u) << "no credentials: no connect";
+    EXPECT_FALSE(trackedServerUnavailable(g)) << "the platform SDK reached its servers at the first try";
     g.runFor(600);
     g.tap(loginScreen(g)->layout()->button("inst_buttonHidden"));  // PLAY AS GUEST
     ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.mainMenu"; }));
@@ -186,6 +195,7 @@ TEST(OnlineStart, AFirstRunWithTheServerDownWaitsOnTheConnectionLostScreenThenRe
   EXPECT_FALSE(g.test().engine().currentAlert());
   EXPECT_FALSE(a.activityIndicatorManager().isVisible(game::ActivityCategory::transition));
   EXPECT_TRUE(a.settings().isOn(game::Settings::tutorialPlayedKey));
+  EXPECT_TRUE(trackedServerUnavailable(g)) << "the platform SDK could not reach its servers";
 
   server.server().start();
   ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.login" && loginScreen(g); }, 15000));
@@ -290,6 +300,7 @@ TEST(OnlineStart, TheNetworkStartsAtItsPlaceInTheBootSoNoSpaceDownloadsNothing) 
       EXPECT_TRUE(server.server().http().requestsTo("/content/dictionary.txt").empty());
       EXPECT_FALSE(std::filesystem::exists(trie));
       EXPECT_TRUE(server.server().http().requests().empty());
+      EXPECT_FALSE(a.rt().http()) << "no HTTP client was made: no request of any kind went out";
       continue;
     }
     ASSERT_TRUE(g.runUntil([&] { return a.dictionarySingleton().isReady(); }));

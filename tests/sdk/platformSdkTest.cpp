@@ -29,12 +29,16 @@ struct SdkRig {
     p.platform = platform;
     return p;
   }
-  void connect() {
+  // The double, and the engine's HTTP client unless `withClient` is false (it comes later).
+  void connect(bool withClient = true) {
     devserver::Options o;
     o.stateDir = state.path();
     server = std::make_unique<devserver::DevServer>(o);
     ledger = devserver::addPlatformSdkRoutes(*server);
     server->start();
+    if (withClient) makeClient();
+  }
+  void makeClient() {
     http = std::make_unique<engine::net::HttpClient>(te.rt(), engine::net::HttpClientOptions{server->caFile()});
   }
   std::unique_ptr<PlatformSdk> make(PlatformSdk::Options o = {}) {
@@ -176,6 +180,24 @@ TEST(PlatformSdk, LoginAndIdsComeFromTheServersAndOfflineIdsStand) {
   ASSERT_TRUE(rig.pump([&] { return rig.events.size() == 2; }));
   EXPECT_EQ(byId(56).id, 56);  // ServerUnavailable
   EXPECT_EQ(byId(161).data, devserver::PlatformSdkLedger::mobileId(s->installId()));
+}
+
+// The login at start-up comes before the game has made its HTTP client: it waits for the
+// client and reaches the servers, with no "ServerUnavailable" on the way.
+TEST(PlatformSdk, ACallMadeBeforeTheEngineHasAnHttpClientWaitsForIt) {
+  SdkRig rig;
+  rig.connect(false);
+  auto s = rig.make();
+  s->login();
+  rig.te.runFor(2000);
+  EXPECT_TRUE(rig.events.empty());
+  EXPECT_TRUE(rig.server->requestsTo("/tova/servers").empty());
+  rig.makeClient();
+  rig.te.nextFrame();
+  ASSERT_TRUE(rig.pump([&] { return !rig.events.empty(); }));
+  ASSERT_EQ(rig.events.size(), 1u);
+  EXPECT_EQ(rig.events[0].id, 57);  // ServerURLsRetrieved
+  EXPECT_EQ(rig.server->requestsTo("/tova/servers").size(), 1u);
 }
 
 TEST(PlatformSdk, PostsTheOutboxInBatchesAtFlushSuspendAndEveryMinute) {

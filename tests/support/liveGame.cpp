@@ -72,13 +72,16 @@ void LiveGame::launch() {
 }
 
 void LiveGame::step() {
-  auto& http = app().http();
-  // Loopback answers come in milliseconds; the bound only keeps a hung server from hanging
-  // the test.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (http.pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
-    http.poll();
-    if (http.pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  // Only the client the app has made: making it here would bring the game's network up
+  // before its boot does.
+  if (auto* http = test_->rt().http()) {
+    // Loopback answers come in milliseconds; the bound only keeps a hung server from hanging
+    // the test.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http->pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
+      http->poll();
+      if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
   test_->nextFrame();
 }

@@ -71,8 +71,8 @@ struct Walker {
 
 // The player's attempts on word k: they end with a skip, a find, the sixth guess or the
 // player's last attempt. Returns the hunted word of the first attempt walked, for a row
-// that no word list names. `rowWord` is player 1's word k, the last word a find is checked
-// against.
+// that no word list names. `rowWord` is the row's word from the lists (player 1's word k,
+// else player 2's), the last word a find is checked against.
 std::optional<std::string> walkWord(Walker& w, int k, const std::string* rowWord, RoundSideResult& side,
                                     const data::LogFn& log) {
   std::optional<std::string> seenHunted;
@@ -154,12 +154,11 @@ RoundResults buildRoundResults(const data::MatchData& match, int round, const da
   for (int k = 1;; ++k) {
     if (log) log(kLog, "word " + std::to_string(k));
     RoundWordResult row;
-    auto h1 = walkWord(w1, k, w1.ownWord(k), row.p1, log);
-    auto h2 = walkWord(w2, k, w1.ownWord(k), row.p2, log);
+    const std::string* rowWord = w1.ownWord(k) ? w1.ownWord(k) : w2.ownWord(k);
+    auto h1 = walkWord(w1, k, rowWord, row.p1, log);
+    auto h2 = walkWord(w2, k, rowWord, row.p2, log);
     if (!row.p1.played && !row.p2.played) break;
-    if (const std::string* word = w1.ownWord(k)) row.hunted = *word;
-    else if (const std::string* word2 = w2.ownWord(k)) row.hunted = *word2;
-    else row.hunted = h1 ? *h1 : h2.value_or("");
+    row.hunted = rowWord ? *rowWord : h1 ? *h1 : h2.value_or("");
     out.rows.push_back(std::move(row));
   }
   return out;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "data/playerData.h"
 #include "discovery/discovery.h"
+#include "lang/hal.h"
 #include "sdk/nativeExtension.h"
 #include "startup/settings.h"
 #include "store/store.h"
@@ -149,6 +151,71 @@ TEST(Discovery, AShowOnceKeyLivesInTheStripsOwnSettings) {
   d.build({{"Items", Json::array({item})}});
   EXPECT_TRUE(names(d).empty());
   rig.app().rt().removeEventListener("refreshDiscovery", l);
+}
+
+// Each action of an entry shown once: its setting is set when the player went through with
+// it, and the entry is then left out of the strip; otherwise the entry stays.
+TEST(Discovery, AnEntryIsUsedUpOnlyWhenThePlayerWentThroughWithIt) {
+  StoreRig rig(launchable());
+  loadStore(rig);
+  auto& d = rig.app().discovery();
+  auto& settings = rig.app().settings();
+  auto& hal = rig.app().hal();
+  auto product = rig.app().store().getItem("com.tindral.tokens.small");
+  ASSERT_TRUE(product);
+  const std::string shop = product->title, completed = hal.text("Transaction_Completed_Message");
+  const std::string failed = hal.format("Error_Transaction", product->title).value_or("");
+  // Waits for the alert whose message holds `text`, then presses its button `index`.
+  auto press = [&](const std::string& text, int index) {
+    EXPECT_TRUE(rig.pump([&] {
+      rig.t().nextFrame();
+      return rig.alertMessage().find(text) != std::string::npos;
+    })) << text;
+    EXPECT_TRUE(rig.clickAlert(index)) << text;
+  };
+  struct Case {
+    const char* what;
+    Json action;
+    std::function<void()> answer;
+    bool used;
+  } cases[] = {
+      {"a scene", {{"SceneName", "scenes.mainMenu"}}, [] {}, true},
+      {"another app launched", {{"AppUrl", "tdwords://open"}}, [&] { press("tdwords://open", 2); }, true},
+      {"Yes on the address prompt", {{"Url", "https://a.example/"}}, [&] { press("", 2); }, true},
+      {"No on the address prompt", {{"Url", "https://a.example/"}}, [&] { press("", 1); }, false},
+      {"a purchase, OK on its completed alert",
+       {{"ItemID", "com.tindral.tokens.small"}},
+       [&] {
+         press(shop, 2);
+         press(completed, 1);
+       },
+       true},
+      {"a purchase that failed (cancelled in the shop)",
+       {{"ItemID", "com.tindral.tokens.small"}},
+       [&] {
+         press(shop, 1);
+         press(failed, 1);
+       },
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string key = "once" + std::to_string(++n);
+    Json action = c.action;
+    action["ShowOnceKey"] = key;
+    Json item = element(action, c.what);
+    d.clear();
+    d.build({{"Items", Json::array({item})}});
+    ASSERT_EQ(names(d), std::vector<std::string>{c.what});
+    (*d.getIconInfo())[0].func(item);
+    c.answer();
+    rig.settle();
+    EXPECT_FALSE(rig.app().rt().native().currentAlert()) << c.what;
+    EXPECT_EQ(settings.get("discovery." + key).value_or(nullptr), c.used ? Json(true) : Json(nullptr)) << c.what;
+    d.clear();
+    d.build({{"Items", Json::array({item})}});
+    EXPECT_EQ(names(d), c.used ? std::vector<std::string>{} : std::vector<std::string>{c.what}) << c.what;
+  }
 }
 
 TEST(Discovery, OwnedOrUnsoldProductsAreNotOffered) {

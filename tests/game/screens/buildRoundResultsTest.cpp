@@ -222,6 +222,18 @@ TEST(BuildRoundResults, WalksEachPlayersAttemptsOverTheWords) {
        {"LATER | 10 found1 | 10 found1", "CRANE | 10 found1 | 10 found1"},
        2,
        2},
+      {"player 1's list is shorter and its attempt names no word: its find is checked against the row's word",
+       {true, {"LATER"}, {"LATER", "PLANT"}},
+       {true, {"LATER", "PLANT"}, {"LATER", "CRANE", "PLANT"}},
+       {"LATER | 10 found1 | 10 found1", "PLANT | 10 found1 | 20 found2"},
+       2,
+       2},
+      {"player 1's list is shorter: a guess that is not the row's word finds nothing",
+       {true, {"LATER"}, {"LATER", "CRANE"}},
+       {true, {"LATER", "PLANT"}, {"LATER", "PLANT"}},
+       {"LATER | 10 found1 | 10 found1", "PLANT | 10 open | 10 found1"},
+       1,
+       2},
   };
   for (const auto& c : cases) {
     Fixture f(2, c.p1, c.p2);

@@ -3,6 +3,8 @@
 // and the new-random-match alerts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/shapes.h"
 #include "lobbyFixture.h"
 #include "network/activityIndicatorManager.h"
@@ -13,8 +15,6 @@ namespace {
 using lobby_test::Game;
 using lobby_test::LobbyFixture;
 using Lines = std::vector<std::string>;
-
-
 
 TEST(LobbyScreen, TokenCountByNumber) {
   for (auto [tokens, text] : std::vector<std::pair<int, std::string>>{{0, "0 token"}, {1, "1 token"}, {2, "2 tokens"}}) {
@@ -216,5 +216,65 @@ TEST(LobbyRefresh, RefreshChangingTenRowsDrawsOnlyTheLoadedChangedOnes) {
   tv.refresh();
   EXPECT_EQ(tv.renderCount() - before, loadedChanged);
 }
+
+// The strip row after its entry was used: the lobby left for the entry's screen, the strip
+// cleared there, and back in the lobby a new strip comes, before or after the chain's answers.
+struct StripCase {
+  const char* name;
+  Lines before, after;
+  bool stripFirst;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+class LobbyStrip : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(LobbyStrip, TheRowShowsTheNewListWhateverItsLength) {
+  const auto& c = GetParam();
+  LobbyFixture f;
+  for (const auto* names : {&c.before, &c.after})
+    for (const auto& n : *names) f.strip.downloaded.push_back("disc" + n + ".png");
+  f.enter();
+  f.strip.answer(c.before);
+  const auto kinds = f.kinds();
+  const auto strip = static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), game::lobby::RowKind::strip) -
+                                              kinds.begin());
+  ASSERT_LT(strip, kinds.size());
+  ASSERT_EQ(f.rowTexts(strip), c.before);
+
+  f.go("scenes.summary");
+  f.strip.clear();
+  f.go("scenes.mainMenu");
+  f.server.answer("getPlayerProfile");
+  EXPECT_EQ(f.rowTexts(strip), Lines{}) << "no list held";
+  if (c.stripFirst) {
+    f.strip.answer(c.after);
+    EXPECT_EQ(f.rowTexts(strip), c.after);
+  }
+  f.answerChain();
+  EXPECT_EQ(f.rowTexts(strip), c.stripFirst ? c.after : Lines{});
+  if (!c.stripFirst) f.strip.answer(c.after);
+  EXPECT_EQ(f.rowTexts(strip), c.after);
+
+  // What stands where the first icon was is the new first entry, or nothing.
+  f.strip.calls.clear();
+  using G = game::lobby::Geometry;
+  auto view = f.showRow(strip)->view();
+  ASSERT_TRUE(view);
+  const auto p =
+      view->localToContent(G::discoveryIconX + G::discoveryImgSize / 2, G::discoveryIconY + G::discoveryImgSize / 2);
+  f.app.engine().tap(p.x, p.y);
+  f.app.nextFrame();
+  EXPECT_EQ(f.strip.calls, c.after.empty() ? Lines{} : Lines{"func " + c.after.front()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refresh, LobbyStrip,
+    ::testing::Values(StripCase{"ToFewerStripFirst", {"Quiz", "Cards", "Puzzle"}, {"Cards"}, true},
+                      StripCase{"ToFewerChainFirst", {"Quiz", "Cards", "Puzzle"}, {"Cards"}, false},
+                      StripCase{"ToNoneStripFirst", {"Store"}, {}, true},
+                      StripCase{"ToNoneChainFirst", {"Store"}, {}, false},
+                      StripCase{"ToMore", {"Quiz"}, {"Cards", "Puzzle", "Own"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

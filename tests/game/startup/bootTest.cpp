@@ -89,6 +89,8 @@ TEST_P(BootSpace, FiveMebibytesGoOnLessStopsWithTheAlertThatQuits) {
   const bool enough = mib >= 5;
   EXPECT_EQ(t.app().boot().servicesStarted(), enough);
   if (enough) return;
+  // Nothing of the network starts before the space is there: failures are held, no more.
+  EXPECT_EQ(f.net.calls, std::vector<std::string>{"hold"});
   EXPECT_EQ(f.net.count("getAboutPage"), 0);
   EXPECT_EQ(t.app().storyboard().getCurrentSceneName(), "");
   EXPECT_EQ(f.platform.calls, std::vector<std::string>{"initTova"});

@@ -186,14 +186,13 @@ void MainMenuScroller::updateData(bool showIndicator) {
   }
   DiscoveryStripInterface* strip = links.discovery;
   if (strip && !strip->getIconInfo()) {
+    // The strip row is drawn from the list held, whatever its length: a row still showing
+    // one cleared since (its entry used on another screen) shows it no longer, and the new
+    // list, fewer or no entries too, replaces the drawing when it comes.
+    refreshStripRow();
     strip->getDiscovery([weak] {
       auto self = std::static_pointer_cast<MainMenuScroller>(weak.lock());
-      if (!self || !self->_tableView) return;
-      // The drawn strip row places the icons when it is drawn again.
-      auto group = self->_discoveryRow.group.lock();
-      auto row = self->_discoveryRow.row.lock();
-      if (group && row && !row->isDeleted() && row->view() == group)
-        self->renderDiscoveryIcons(group, row, false);
+      if (self && self->_tableView) self->refreshStripRow();
     });
   }
 }

@@ -193,6 +193,29 @@ std::string MainMenuScroller::stampOf(const data::MatchData& m, const StampConte
   return s;
 }
 
+void MainMenuScroller::refreshStripRow() {
+  auto group = _discoveryRow.group.lock();
+  auto row = _discoveryRow.row.lock();
+  if (group && row && !row->isDeleted() && row->view() == group && _discoveryRow.shows != stripStamp())
+    row->reRender = true;
+}
+
+std::string MainMenuScroller::stripStamp() {
+  DiscoveryStripInterface* strip = app().screenLinks().links().discovery;
+  auto info = strip ? strip->getIconInfo() : std::nullopt;
+  if (!info) return "none";
+  // The entries the row shows, by name and launch mark.
+  std::string s = "strip";
+  const int n = std::min(static_cast<int>(info->size()), strip->getMaxIcons());
+  for (int i = 0; i < n; ++i) {
+    const auto& item = (*info)[static_cast<std::size_t>(i)].item;
+    s += '|';
+    s += strip->getName(item);
+    if (item.is_object() && item.contains("AppUrl") && strip->canLaunchApp(item["AppUrl"])) s += '*';
+  }
+  return s;
+}
+
 engine::TableRowSpec MainMenuScroller::specOf(const lobby::LobbyRow& row, int nthOfKind, const StampContext& context) {
   using K = lobby::RowKind;
   engine::TableRowSpec spec;
@@ -284,7 +307,8 @@ void MainMenuScroller::drawPiece(engine::TableRenderEvent& e, const char* set, b
   if (strip) {
     _discoveryRow.group = e.view;
     _discoveryRow.row = e.target;
-    renderDiscoveryIcons(e.view, e.target, true);
+    _discoveryRow.shows = stripStamp();
+    renderDiscoveryIcons(e.view, e.target);
   }
   e.view->toBack();
 }
@@ -535,8 +559,7 @@ void placeStripIcon(const std::shared_ptr<StripIcon>& icon, bool duringRender) {
 
 }  // namespace
 
-void MainMenuScroller::renderDiscoveryIcons(const engine::GroupPtr& group, const engine::TableRowPtr& row,
-                                            bool duringRender) {
+void MainMenuScroller::renderDiscoveryIcons(const engine::GroupPtr& group, const engine::TableRowPtr& row) {
   DiscoveryStripInterface* strip = app().screenLinks().links().discovery;
   if (!strip || !group) return;
   auto info = strip->getIconInfo();
@@ -548,7 +571,7 @@ void MainMenuScroller::renderDiscoveryIcons(const engine::GroupPtr& group, const
     icon->row = row;
     icon->entry = (*info)[static_cast<std::size_t>(i - 1)];
     icon->position = i;
-    placeStripIcon(icon, duringRender);
+    placeStripIcon(icon, true);
   }
 }
 

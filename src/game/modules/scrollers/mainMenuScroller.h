@@ -52,8 +52,8 @@ class MainMenuScroller : public BaseModule {
   // --- the table
   void generateTableView();
   void clear();
-  // Places the strip's icons into a drawn strip row.
-  void renderDiscoveryIcons(const engine::GroupPtr& group, const engine::TableRowPtr& row, bool duringRender);
+  // Places the strip's icons into a strip row being drawn.
+  void renderDiscoveryIcons(const engine::GroupPtr& group, const engine::TableRowPtr& row);
 
   // --- lifecycle (called by the lobby screen)
   void onEnter();
@@ -117,6 +117,10 @@ class MainMenuScroller : public BaseModule {
   void watchTouches(const engine::ButtonWidgetPtr& area, const std::shared_ptr<Pressable>& piece,
                     std::function<void()> action);
   static std::string stampOf(const data::MatchData& m, const StampContext& context);
+  // What a strip row drawn now shows of the strip list held.
+  static std::string stripStamp();
+  // Has the drawn strip row drawn again when the list held is no longer the one it shows.
+  void refreshStripRow();
   void completeChain(bool scrollTop);
   void openWith(const data::MatchPtr& match, bool play);
   void failIncomplete();
@@ -128,6 +132,7 @@ class MainMenuScroller : public BaseModule {
   struct {
     std::weak_ptr<engine::Group> group;
     std::weak_ptr<engine::TableRow> row;
+    std::string shows;  // stripStamp() when it was drawn
   } _discoveryRow;
   std::shared_ptr<FacebookConnectPromptModule> _guestFacebookConnectPrompt;
   std::shared_ptr<FacebookRandomPromptModule> _guestFacebookRandomPrompt;

@@ -218,7 +218,11 @@ int OverlayView::alertButtonAt(Point p) const {
 // --- busy indicator
 
 void OverlayView::syncSpinner() {
-  if (!rt_.native().activityIndicator()) return;
+  // The native flag is no display object: the spinner's own visibility follows it, so that
+  // its coming and going each is a change of the frame that the window draws.
+  const bool on = rt_.native().activityIndicator();
+  if (spinner_) spinner_->isVisible = on;
+  if (!on) return;
   if (!spinner_) {
     spinner_ = Group::create(nullptr);
     spinner_->x = ScreenMetrics::contentWidth / 2;

@@ -10,8 +10,6 @@
 #include "network/connectivityMonitor.h"
 #include "network/facebookManager.h"
 #include "startup/settings.h"
-#include "startup/constants.h"
-#include <iostream>
 #include "support/onlineHarness.h"
 #include "support/socialHarness.h"
 
@@ -284,22 +282,3 @@ TEST(SocialLogin, ATokenCheckLogsOutOnlyOnAnUndecodableOrErrorAnswer) {
 }
 
 }  // namespace
-namespace {
-TEST(SocialLoginProbe, Cancel) {
-  SocialHarness h;
-  auto& fm = h.app().facebookManager();
-  auto& ind = h.app().activityIndicatorManager();
-  fm.login();
-  std::cerr << "after login: fb=" << ind.count(game::ActivityCategory::facebook) << " android=" << h.app().constants().android << "\n";
-  ASSERT_TRUE(h.followSignInLink("Cancel"));
-  ASSERT_TRUE(h.pump([&] { return !fm.isLoginRunning(); }));
-  h.test().runFor(100);
-  std::cerr << "after cancel: fb=" << ind.count(game::ActivityCategory::facebook) << " native=" << h.test().rt().native().activityIndicator() << "\n";
-  fm.login();
-  ASSERT_TRUE(h.pump([&] { auto v = fm.sdkObject()->loginView(); return v && !v->isLoading(); }));
-  h.test().rt().native().takeBack();
-  ASSERT_TRUE(h.pump([&] { return !fm.isLoginRunning(); }));
-  h.test().runFor(100);
-  std::cerr << "after back: fb=" << ind.count(game::ActivityCategory::facebook) << "\n";
-}
-}

@@ -365,6 +365,8 @@ void OverlayView::rebuildPage(PageView& pv) {
   std::string status;
   if (v->isLoading()) status = "Loading\xE2\x80\xA6";
   else if (!v->error().empty()) status = v->error();
+  // Wrapped within the page's margins, as its text is: a transport error runs long.
+  pv.status->setBox(std::max(1.0, b.width() - 2 * kPagePad), 0);
   pv.status->setText(pv.layout.lines.empty() ? status : "");
 }
 

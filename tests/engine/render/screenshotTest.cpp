@@ -190,3 +190,52 @@ TEST(Screenshot, NativeViewsAndTheBusyIndicator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page that cannot load says why inside its frame: the reason wraps within the page's
+// margins instead of running off its right edge.
+TEST(Screenshot, APageThatCannotLoadWrapsItsReasonInsideTheFrame) {
+  struct Case {
+    const char* what;
+    double width;
+    const char* reason;
+  } cases[] = {
+      {"the options' frame", 290, "A server with the specified hostname could not be found."},
+      {"a narrow view", 150, "The page could not be loaded (status 404)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    testing_support::TestEngine te;
+    auto bg = te.rt().newRect(nullptr, 0, 0, 320, 480);
+    bg->setFillColor(0, 0, 0);
+    std::string reason = c.reason;
+    te.rt().native().setPageLoader([reason](const std::string&, std::function<void(const engine::PageResponse&)> done) {
+      engine::PageResponse r;
+      r.error = reason;
+      done(r);
+    });
+    auto view = te.rt().native().newWebView(160, 265, c.width, 376);
+    view->request("https://eula.example/");
+    te.runFor(100);
+    ASSERT_EQ(view->error(), reason);
+    std::string path = dir.path() + "/page-error.png", err;
+    ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
+    testing_support::keepShot(path);
+    Png png(path);
+    ASSERT_TRUE(png.ok());
+    // The reason's grey glyphs on the page's white: where they lie, in content units.
+    const engine::Bounds b = view->bounds();
+    engine::Bounds ink;
+    for (double y = b.yMin + 1; y < b.yMax - 1; y += 0.5)
+      for (double x = b.xMin + 1; x < b.xMax - 1; x += 0.5)
+        if (png.content(x, y).r < 160) ink.add(engine::Point{x, y});
+    ASSERT_FALSE(ink.empty) << "the reason shows";
+    EXPECT_LE(ink.xMax, b.xMax - 6) << "within the right margin";
+    EXPECT_GE(ink.xMin, b.xMin + 6) << "within the left margin";
+    EXPECT_GT(ink.height(), 20) << "on more than one line";
+  }
+}
+
+}  // namespace

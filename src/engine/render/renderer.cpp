@@ -11,8 +11,8 @@
 #include "engine/fontService.h"
 #include "engine/group.h"
 #include "engine/imageCache.h"
-#include "engine/render/visiblePart.h"
 #include "engine/render/maskCompose.h"
+#include "engine/render/visiblePart.h"
 
 namespace engine::render {
 

@@ -1,7 +1,8 @@
 // The social sign-in clicked through in a real SDL window (under Xvfb) against the server
 // double, on each device profile the game ships: the sign-in page takes its clicks while the
 // login's busy indicator is up (iOS), Escape closes the page and cancels the login, its
-// Cancel link does the same, and "Log in as ..." reaches the lobby.
+// Cancel link does the same, and "Log in as ..." reaches the lobby. From the options, where
+// nothing else moves, every way out of the page takes the spinner off the window too.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -11,6 +12,9 @@
 #include <thread>
 
 #include "app.h"
+#include "devserver/devServer.h"
+#include "engine/group.h"
+#include "lang/hal.h"
 #include "data/playerData.h"
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/overlays/overlayView.h"
@@ -110,6 +114,52 @@ class SocialWindow : public ::testing::TestWithParam<const char*> {
     EXPECT_TRUE(rt->native().webViews().empty()) << how;
   }
 
+  // The topmost shown object on the stage that `match` picks.
+  engine::DisplayObjectPtr shown(const std::function<bool(const engine::DisplayObject&)>& match) {
+    engine::DisplayObjectPtr top;
+    std::function<void(const engine::DisplayObjectPtr&)> walk = [&](const engine::DisplayObjectPtr& o) {
+      if (o->isRemoved() || !o->isVisible || o->alpha < 0.05) return;
+      if (match(*o)) top = o;
+      if (o->kind() == engine::DisplayObject::Kind::Group)
+        for (const auto& c : static_cast<engine::Group&>(*o).children()) walk(c);
+    };
+    walk(rt->stagePtr());
+    return top;
+  }
+  engine::DisplayObjectPtr shownText(const std::string& text) {
+    return shown([&](const engine::DisplayObject& o) {
+      return o.kind() == engine::DisplayObject::Kind::Text && static_cast<const engine::Text&>(o).text() == text;
+    });
+  }
+  // What the window itself shows at a content point now: the pixels it was last sent.
+  SDL_Color onWindow(double cx, double cy) {
+    SDL_Point p = mouse->windowPoint(cx, cy);
+    Uint32 px = 0;
+    SDL_Rect one{p.x, p.y, 1, 1};
+    SDL_RenderReadPixels(SDL_GetRenderer(backend->window()), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    return {static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8), static_cast<Uint8>(px), 255};
+  }
+  // The window shows no spinner that the frame no longer has: round the content's middle,
+  // where the spinner stands, it shows what the frame drawn anew shows.
+  void expectNoStaleSpinner(const std::string& how) {
+    const engine::Point points[] = {{160, 240}, {130, 210}, {190, 270}, {130, 270}, {190, 210}};
+    std::vector<SDL_Color> window;
+    for (auto p : points) window.push_back(onWindow(p.x, p.y));
+    const std::string shot = dir.path() + "/after.png";
+    std::string error;
+    ASSERT_TRUE(backend->screenshot(*rt, shot, &error)) << error;
+    testing_support::Png fresh(shot);
+    ASSERT_TRUE(fresh.ok());
+    for (std::size_t i = 0; i < window.size(); ++i) {
+      const auto px = rt->screen().contentToPixel(points[i].x, points[i].y);
+      const auto want = fresh.at(static_cast<int>(px.x), static_cast<int>(px.y));
+      const SDL_Color got = window[i];
+      EXPECT_TRUE(testing_support::near(want, {got.r, got.g, got.b, 255}, 16))
+          << how << ": at " << points[i].x << "," << points[i].y << " the window shows " << int(got.r) << ","
+          << int(got.g) << "," << int(got.b) << " where the frame has " << testing_support::str(want);
+    }
+  }
+
   testing_support::LiveServer server;
   testing_support::TempDir dir;
   engine::SdlBackend* backend = nullptr;
@@ -143,6 +193,79 @@ TEST_P(SocialWindow, TheSignInPageTakesItsClicksAndEscapeCancelsTheLogin) {
   ASSERT_TRUE(account) << "no account on the page";
   mouse->click(*account);
   ASSERT_TRUE(until([&] { return scene() == "scenes.mainMenu"; })) << "the sign-in did not reach the lobby";
+  EXPECT_FALSE(app->playerData().localPlayer1()->kavoData.isGuest);
+}
+
+TEST_P(SocialWindow, FromTheOptionsEveryWayOutOfTheSignInPageTakesItsSpinnerAlong) {
+  app->settings().set(game::Settings::tutorialPlayedKey, engine::Json(true));
+  app->boot().boot();
+  ASSERT_TRUE(until([&] { return scene() == "scenes.login" && login() && !app->storyboard().isChanging(); }));
+  frames(20);
+  auto guest = login()->layout()->button("inst_buttonHidden");
+  ASSERT_TRUE(guest);
+  mouse->click(guest->contentBounds());
+  ASSERT_TRUE(until([&] { return scene() == "scenes.mainMenu" && !app->storyboard().isChanging(); }));
+  frames(20);
+  auto options = shown([](const engine::DisplayObject& o) { return o.name == "inst_buttonOption"; });
+  ASSERT_TRUE(options);
+  mouse->click(options->contentBounds());
+  const std::string loginLabel = app->hal().text("Settings_Login_Button");
+  ASSERT_TRUE(until([&] { return scene() == "scenes.settings" && !app->storyboard().isChanging() && shownText(loginLabel); }));
+  frames(20);
+
+  struct Way {
+    const char* how;
+    std::function<void()> leave;
+    const char* endScene;
+  };
+  const Way ways[] = {
+      {"Escape", [&] { mouse->press(SDLK_ESCAPE); }, "scenes.settings"},
+      {"Cancel",
+       [&] {
+         auto cancel = link("Cancel");
+         ASSERT_TRUE(cancel);
+         mouse->click(*cancel);
+       },
+       "scenes.settings"},
+      {"a failed login",
+       [&] {
+         devserver::Fault refused = devserver::Fault::withStatus(500);
+         refused.times = 1;
+         server.server().setFault("/social/signin/token", refused);
+         auto account = link("Log in as");
+         ASSERT_TRUE(account);
+         mouse->click(*account);
+         ASSERT_TRUE(until([&] { return static_cast<bool>(rt->native().currentAlert()); })) << "no alert";
+         frames(2);
+         const auto& buttons = backend->overlays()->alertButtons();
+         ASSERT_EQ(buttons.size(), 1u);
+         mouse->click(buttons[0]);
+       },
+       "scenes.settings"},
+      {"a completed login",
+       [&] {
+         auto account = link("Log in as");
+         ASSERT_TRUE(account);
+         mouse->click(*account);
+       },
+       "scenes.mainMenu"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    auto row = shownText(loginLabel);
+    ASSERT_TRUE(row);
+    mouse->click(row->contentBounds());
+    ASSERT_TRUE(until([&] { return pageShows(); })) << "no sign-in page";
+    frames(3);
+    EXPECT_EQ(rt->native().activityIndicator(), !rt->profile().isAndroid());
+    way.leave();
+    ASSERT_TRUE(until([&] {
+      return !page() && !app->facebookManager().isLoginRunning() && !rt->native().activityIndicator() &&
+             !rt->native().currentAlert() && scene() == way.endScene && !app->storyboard().isChanging();
+    })) << "the sign-in did not end";
+    frames(3);
+    expectNoStaleSpinner(way.how);
+  }
   EXPECT_FALSE(app->playerData().localPlayer1()->kavoData.isGuest);
 }
 

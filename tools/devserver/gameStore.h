@@ -54,7 +54,7 @@ class GameStore {
  public:
   static constexpr int schemaVersion = 1;
   static constexpr int startTokens = 20;
-  static constexpr int roundsPerMatch = 3;
+  static constexpr int roundsPerMatch = WordBank::roundsPerMatch;
   static constexpr int attemptsPerRound = 15;
   static constexpr int attemptsPerWord = 6;
   static constexpr int usesPerSlot = 3;

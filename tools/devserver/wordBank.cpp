@@ -35,7 +35,7 @@ WordBank::WordBank(const std::string& wordsFile, const std::string& cluesFile) :
     if (!clue.empty() && clue.back() == '\r') clue.pop_back();
     if (isWord(word) && !clue.empty()) hunted_.emplace_back(word, clue);
   }
-  if (hunted_.size() < static_cast<std::size_t>(wordsPerRound))
+  if (hunted_.size() < static_cast<std::size_t>(roundsPerMatch * wordsPerRound))
     throw std::runtime_error("devserver: too few words with a clue in " + cluesFile);
 }
 
@@ -54,13 +54,19 @@ int yellowPosition(const std::string& word, std::uint64_t pick) {
 }  // namespace
 
 std::vector<HuntedWord> WordBank::roundWords(std::int64_t matchId, int round) const {
-  std::mt19937_64 rng(static_cast<std::uint64_t>(matchId) * 1000003u + static_cast<std::uint64_t>(round));
-  std::vector<HuntedWord> out;
+  if (round < 0 || round >= roundsPerMatch) return {};
+  // Each round draws from its own seed, as the first round always has; the rounds before it
+  // are drawn again so that their words stay out of this one.
   std::unordered_set<std::size_t> taken;
-  while (out.size() < static_cast<std::size_t>(wordsPerRound)) {
-    std::size_t i = rng() % hunted_.size();
-    if (!taken.insert(i).second) continue;
-    out.push_back({hunted_[i].first, hunted_[i].second, yellowPosition(hunted_[i].first, rng())});
+  std::vector<HuntedWord> out;
+  for (int r = 0; r <= round; ++r) {
+    std::mt19937_64 rng(static_cast<std::uint64_t>(matchId) * 1000003u + static_cast<std::uint64_t>(r));
+    out.clear();
+    while (out.size() < static_cast<std::size_t>(wordsPerRound)) {
+      std::size_t i = rng() % hunted_.size();
+      if (!taken.insert(i).second) continue;
+      out.push_back({hunted_[i].first, hunted_[i].second, yellowPosition(hunted_[i].first, rng())});
+    }
   }
   return out;
 }

@@ -218,7 +218,11 @@ int OverlayView::alertButtonAt(Point p) const {
 // --- busy indicator
 
 void OverlayView::syncSpinner() {
-  if (!rt_.native().activityIndicator()) return;
+  // The native flag is no display object: the spinner's own visibility follows it, so that
+  // its coming and going each is a change of the frame that the window draws.
+  const bool on = rt_.native().activityIndicator();
+  if (spinner_) spinner_->isVisible = on;
+  if (!on) return;
   if (!spinner_) {
     spinner_ = Group::create(nullptr);
     spinner_->x = ScreenMetrics::contentWidth / 2;
@@ -361,6 +365,8 @@ void OverlayView::rebuildPage(PageView& pv) {
   std::string status;
   if (v->isLoading()) status = "Loading\xE2\x80\xA6";
   else if (!v->error().empty()) status = v->error();
+  // Wrapped within the page's margins, as its text is: a transport error runs long.
+  pv.status->setBox(std::max(1.0, b.width() - 2 * kPagePad), 0);
   pv.status->setText(pv.layout.lines.empty() ? status : "");
 }
 

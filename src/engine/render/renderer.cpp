@@ -12,6 +12,7 @@
 #include "engine/group.h"
 #include "engine/imageCache.h"
 #include "engine/render/maskCompose.h"
+#include "engine/render/visiblePart.h"
 
 namespace engine::render {
 
@@ -358,12 +359,11 @@ void Renderer::record(const DisplayObject& o, const Affine& t, double alpha, boo
       }
       case DisplayObject::Kind::Image: {
         const auto& img = static_cast<const Image&>(o);
-        int tw = 0, th = 0;
-        std::uint64_t id = 0;
-        if (!imageTexture(img.path(), tw, th, id)) return;
+        const ImageTexture& entry = imageTexture(img.path());
+        if (!entry.tex) return;
         local.add(Point{0, 0});
         local.add(Point{img.width(), img.height()});
-        it.sig = hashMix(it.sig, id);  // the file read again is other pixels under the same name
+        it.sig = hashMix(it.sig, entry.id);  // the file read again is other pixels under the same name
         break;
       }
       case DisplayObject::Kind::Text: {
@@ -439,7 +439,7 @@ void Renderer::drawClipped(const Group& g, const Affine& t, double alpha) {
   SDL_RenderSetClipRect(sdl_, wasClipped ? &outer : nullptr);
 }
 
-SDL_Texture* Renderer::imageTexture(const std::string& path, int& w, int& h, std::uint64_t& id) {
+Renderer::ImageTexture& Renderer::imageTexture(const std::string& path) {
   auto it = imageTextures_.find(path);
   if (it == imageTextures_.end()) {
     ImageTexture entry;
@@ -454,12 +454,9 @@ SDL_Texture* Renderer::imageTexture(const std::string& path, int& w, int& h, std
         ++stats_.imageUploads;
       }
     }
-    it = imageTextures_.emplace(path, entry).first;  // a failure is remembered too
+    it = imageTextures_.emplace(path, std::move(entry)).first;  // a failure is remembered too
   }
-  w = it->second.w;
-  h = it->second.h;
-  id = it->second.id;
-  return it->second.tex;
+  return it->second;
 }
 
 std::size_t Renderer::ScaledHash::operator()(const ScaledKey& k) const {
@@ -611,14 +608,26 @@ void Renderer::drawTexturedQuad(SDL_Texture* tex, std::uint64_t texId, int texW,
 }
 
 void Renderer::drawImage(const Image& img, const Affine& t, double alpha) {
-  int tw = 0, th = 0;
-  std::uint64_t id = 0;
-  SDL_Texture* tex = imageTexture(img.path(), tw, th, id);
-  if (!tex) return;
+  ImageTexture& entry = imageTexture(img.path());
+  if (!entry.tex) return;
   Color c = img.tint;
   c.a *= alpha;
   const auto& src = img.source();
-  drawTexturedQuad(tex, id, tw, th, src ? &*src : nullptr, img.width(), img.height(), t, c);
+  const SDL_Rect sr = src ? SDL_Rect{src->x, src->y, src->w, src->h} : SDL_Rect{0, 0, entry.w, entry.h};
+  if (sr.w <= 0 || sr.h <= 0) return;
+  // Only the frame's visible part is drawn, over the part of the image's box that it fills.
+  const std::uint64_t key = (std::uint64_t{static_cast<std::uint16_t>(sr.x)} << 48) |
+                            (std::uint64_t{static_cast<std::uint16_t>(sr.y)} << 32) |
+                            (std::uint64_t{static_cast<std::uint16_t>(sr.w)} << 16) | static_cast<std::uint16_t>(sr.h);
+  auto found = entry.visible.find(key);
+  // The image cache holds the picture while its texture lives.
+  if (found == entry.visible.end()) found = entry.visible.emplace(key, visiblePart(images_.get(img.path()), sr)).first;
+  const SDL_Rect v = found->second;
+  if (v.w <= 0 || v.h <= 0) return;
+  const double sx = img.width() / sr.w, sy = img.height() / sr.h;
+  const Image::SourceRect part{v.x, v.y, v.w, v.h};
+  drawTexturedQuad(entry.tex, entry.id, entry.w, entry.h, &part, v.w * sx, v.h * sy,
+                   t * Affine::translate((v.x - sr.x) * sx, (v.y - sr.y) * sy), c);
 }
 
 void Renderer::fillPolygon(const std::vector<Point>& local, const Affine& t, Color c) {

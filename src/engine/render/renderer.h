@@ -140,7 +140,6 @@ class Renderer {
   void pruneScaled();
   void fillPolygon(const std::vector<Point>& local, const Affine& t, Color c);
   void fillRing(const std::vector<Point>& outer, const std::vector<Point>& inner, const Affine& t, Color c);
-  SDL_Texture* imageTexture(const std::string& path, int& w, int& h, std::uint64_t& id);
 
   SDL_Renderer* sdl_;
   ImageCache& images_;
@@ -150,7 +149,10 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     std::uint64_t id = 0;
     int w = 0, h = 0;
+    std::unordered_map<std::uint64_t, SDL_Rect> visible;  // a frame's visible part, by its rectangle
   };
+  // The picture's texture, made once (an entry without one for a file that cannot be read).
+  ImageTexture& imageTexture(const std::string& path);
   std::map<std::string, ImageTexture> imageTextures_;
   std::map<const DisplayObject*, std::unique_ptr<MaskEntry>> masks_;
   std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;

@@ -2,6 +2,9 @@
 // Xvfb), checked at known pixels and against each other.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "engine/backends/sdl/sdlBackend.h"
 #include "engine/overlays/overlayView.h"
 #include "support/testEngine.h"
+#include "support/windowMouse.h"
 #include "support/windowRuntime.h"
 #include "testScene.h"
 
@@ -187,6 +191,125 @@ TEST(Screenshot, NativeViewsAndTheBusyIndicator) {
   EXPECT_GT(dark, 500) << "the page's text";
   EXPECT_GT(link, 50) << "its link";
   EXPECT_TRUE(near(png.content(160 - 30, 240 - 30), {18, 27, 36, 255}, 12)) << "the spinner's backing: " << str(png.content(130, 210));
+}
+
+}  // namespace
+
+namespace {
+
+// A page that cannot load says why inside its frame: the reason wraps within the page's
+// margins instead of running off its right edge.
+TEST(Screenshot, APageThatCannotLoadWrapsItsReasonInsideTheFrame) {
+  struct Case {
+    const char* what;
+    double width;
+    const char* reason;
+  } cases[] = {
+      {"the options' frame", 290, "A server with the specified hostname could not be found."},
+      {"a narrow view", 150, "The page could not be loaded (status 404)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    testing_support::TestEngine te;
+    auto bg = te.rt().newRect(nullptr, 0, 0, 320, 480);
+    bg->setFillColor(0, 0, 0);
+    std::string reason = c.reason;
+    te.rt().native().setPageLoader([reason](const std::string&, std::function<void(const engine::PageResponse&)> done) {
+      engine::PageResponse r;
+      r.error = reason;
+      done(r);
+    });
+    auto view = te.rt().native().newWebView(160, 265, c.width, 376);
+    view->request("https://eula.example/");
+    te.runFor(100);
+    ASSERT_EQ(view->error(), reason);
+    std::string path = dir.path() + "/page-error.png", err;
+    ASSERT_TRUE(te.rt().backend().screenshot(te.rt(), path, &err)) << err;
+    testing_support::keepShot(path);
+    Png png(path);
+    ASSERT_TRUE(png.ok());
+    // The reason's grey glyphs on the page's white: where they lie, in content units.
+    const engine::Bounds b = view->bounds();
+    engine::Bounds ink;
+    for (double y = b.yMin + 1; y < b.yMax - 1; y += 0.5)
+      for (double x = b.xMin + 1; x < b.xMax - 1; x += 0.5)
+        if (png.content(x, y).r < 160) ink.add(engine::Point{x, y});
+    ASSERT_FALSE(ink.empty) << "the reason shows";
+    EXPECT_LE(ink.xMax, b.xMax - 6) << "within the right margin";
+    EXPECT_GE(ink.xMin, b.xMin + 6) << "within the left margin";
+    EXPECT_GT(ink.height(), 20) << "on more than one line";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel pieced together as the layouts piece theirs: sheet frames whose flat art has a
+// 2-pixel transparent margin, shown at half size, art edge to art edge in one column and
+// overlapping in the other, over black. In a window at a scale that is no whole number the
+// pictures are filtered to their size; along the panel the window shows the art's one colour,
+// without a darker line where two pieces meet.
+TEST(Screenshot, APanelOfPiecesHasNoSeamsInAWindowAtAnyScale) {
+  TempDir dir;
+  engine::SdlBackend* backend = nullptr;
+  auto rt = windowRuntime(dir, &backend);
+  if (!rt) GTEST_SKIP() << "no display";
+  // The sheet: the tile's frame (204 x 24, its art 200 x 20) and a black frame beside it.
+  const std::string sheet = dir.path() + "/panel.png";
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 240, 24, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+  SDL_Rect art{2, 2, 200, 20}, other{206, 2, 30, 20};
+  SDL_FillRect(s, &art, SDL_MapRGBA(s->format, 255, 244, 201, 255));
+  SDL_FillRect(s, &other, SDL_MapRGBA(s->format, 0, 0, 0, 255));
+  IMG_SavePNG(s, sheet.c_str());
+  SDL_FreeSurface(s);
+  auto bg = rt->newRect(nullptr, 0, 0, 320, 480);
+  bg->setFillColor(0, 0, 0);
+  // A tile whose art's top-left corner is at (left, top), stretched `tall` times.
+  auto tile = [&](double left, double top, double tall) {
+    auto t = engine::Image::createFrame(&rt->stage(), sheet, {0, 0, 204, 24}, 102, 12 * tall);
+    t->x = left - 1 + 51;
+    t->y = top - tall + 6 * tall;
+  };
+  const double top = 100, bottom = 300;
+  for (double y = top; y < bottom; y += 10) tile(10, y, 1);   // edge to edge
+  for (double y = top; y + 10 <= bottom; y += 7) tile(120, y, 1);  // overlapping
+  tile(120, bottom - 10, 1);
+  for (double y = top; y < bottom; y += 50) tile(220, y, 5);  // stretched as a panel's body
+  testing_support::WindowMouse mouse(*rt, *backend);
+
+  SDL_SetWindowPosition(backend->window(), 4000, 0);  // out of the other tests' way
+  const SDL_Point sizes[] = {{500, 1100}, {455, 700}, {611, 877}, {1000, 1300}};
+  for (auto size : sizes) {
+    SDL_SetWindowSize(backend->window(), size.x, size.y);
+    int ow = 0, oh = 0;
+    for (int i = 0; i < 200 && (ow != size.x || oh != size.y); ++i) {
+      rt->step();
+      SDL_GetRendererOutputSize(SDL_GetRenderer(backend->window()), &ow, &oh);
+    }
+    if (ow != size.x || oh != size.y) GTEST_SKIP() << "the window manager kept the window at " << ow << "x" << oh;
+    rt->step();
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + " window, scale " +
+                 std::to_string(backend->outputScale()));
+    SDL_Renderer* r = SDL_GetRenderer(backend->window());
+    for (double column : {60.0, 170.0, 270.0}) {
+      int seams = 0;
+      std::string first;
+      for (double y = top + 1.5; y < bottom - 1.5; y += 0.25) {
+        SDL_Point p = mouse.windowPoint(column, y);
+        Uint32 px = 0;
+        SDL_Rect one{p.x, p.y, 1, 1};
+        SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+        Rgba c{static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF), static_cast<int>(px & 0xFF), 255};
+        if (!near(c, {255, 244, 201, 255}, 8)) {
+          if (!seams++) first = "at " + std::to_string(y) + ": " + str(c);
+        }
+      }
+      EXPECT_EQ(seams, 0) << "column at x " << column << ", first " << first;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "devserver/wordBank.h"
 #include "gameServerFixture.h"
@@ -91,6 +92,29 @@ TEST(WordBank, TheYellowLetterIsOneTheBoardDoesNotShowYet) {
       EXPECT_NE(w.word[static_cast<std::size_t>(w.yellow)], w.word[0]) << w.word << " at " << w.yellow;
     }
   EXPECT_EQ(words, 200 * devserver::WordBank::wordsPerRound);
+}
+
+TEST(WordBank, AMatchNeverHuntsAWordTwiceAndItsDrawStaysFixed) {
+  devserver::WordBank bank(devserver::GameServer::defaultWordsFile(), devserver::GameServer::defaultCluesFile());
+  devserver::WordBank again(devserver::GameServer::defaultWordsFile(), devserver::GameServer::defaultCluesFile());
+  constexpr int kRounds = devserver::WordBank::roundsPerMatch;
+  for (std::int64_t match = 1000; match < 2000; ++match) {
+    std::set<std::string> seen;
+    for (int round = 0; round < kRounds; ++round) {
+      auto words = bank.roundWords(match, round);
+      ASSERT_EQ(words.size(), static_cast<std::size_t>(devserver::WordBank::wordsPerRound));
+      for (std::size_t i = 0; i < words.size(); ++i)
+        ASSERT_TRUE(seen.insert(words[i].word).second)
+            << "match " << match << " hunts " << words[i].word << " again as word " << i + 1 << " of round " << round + 1;
+      auto replay = again.roundWords(match, round);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(replay[i].word, words[i].word) << "match " << match << " round " << round + 1;
+        ASSERT_EQ(replay[i].yellow, words[i].yellow);
+      }
+    }
+    EXPECT_TRUE(bank.roundWords(match, kRounds).empty());
+    EXPECT_TRUE(bank.roundWords(match, -1).empty());
+  }
 }
 
 }  // namespace

@@ -296,6 +296,27 @@ TEST_F(Window, AResizedWindowKeepsTheContentWholeCentredAndTouchable) {
   EXPECT_NEAR(taps_[0].y, 30, 1);
 }
 
+TEST_F(Window, TheBusyIndicatorLeavesTheWindowWhenItEnds) {
+  open();
+  if (IsSkipped()) return;
+  auto bg = rt_->newRect(nullptr, 0, 0, 320, 480);
+  bg->setFillColor(1, 1, 1);
+  SDL_Renderer* r = SDL_GetRenderer(backend_->window());
+  // The spinner's dark backing lies round the content's middle; nothing else changes there.
+  const SDL_Point middle = windowPoint(160 - 30, 240 - 30);
+  auto shows = [&] { return pixelAt(r, middle.x, middle.y).r < 128; };
+  rt_->step();
+  ASSERT_FALSE(shows());
+  for (int round = 0; round < 2; ++round) {
+    rt_->native().setActivityIndicator(true);
+    rt_->step();
+    EXPECT_TRUE(shows()) << "shown, round " << round;
+    rt_->native().setActivityIndicator(false);
+    rt_->step();
+    EXPECT_FALSE(shows()) << "gone, round " << round;
+  }
+}
+
 TEST_F(Window, AFrameIsDrawnOnlyWhenSomethingChanged) {
   open();
   if (IsSkipped()) return;

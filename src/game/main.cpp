@@ -120,12 +120,15 @@ int main(int argc, char** argv) {
     // in flight (bounded, so a hung server cannot hang the run).
     std::function<void()> settle;
     if (cl->frames)
-      settle = [&app] {
-        auto& http = app.http();
+      settle = [&rt] {
+        // Only a client the game has made: making one here would start the network before
+        // the boot does (a start without the space it needs must send nothing).
+        auto* http = rt.http();
+        if (!http) return;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kFrameNetworkWaitSeconds);
-        while (http.pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
-          http.poll();
-          if (http.pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (http->pendingCount() > 0 && std::chrono::steady_clock::now() < end) {
+          http->poll();
+          if (http->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
       };
     code = rt.run(cl->frames ? *cl->frames : -1, settle);

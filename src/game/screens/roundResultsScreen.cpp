@@ -260,10 +260,11 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
                                                             : match->getPlayer2RoundScore(_roundIdx))
                                  : (side == 0 ? "..." : "");
     setAnchored(*t[1], score, rp, x, fb.y + 0.48 * fb.h);
-    std::string words = finished ? a.hal().format("RoundResults_NumberWords",
-                                                  side == 0 ? results.p1WordsFound : results.p2WordsFound)
-                                       .value_or("")
-                                 : a.hal().text("RoundResults_TheirTurn");
+    const int found = side == 0 ? results.p1WordsFound : results.p2WordsFound;
+    std::string words =
+        finished ? a.hal().format(found == 1 ? "RoundResults_NumberWordsSingular" : "RoundResults_NumberWords", found)
+                       .value_or("")
+                 : a.hal().text("RoundResults_TheirTurn");
     setAnchored(*t[2], words, rp, x, fb.y + 0.78 * fb.h);
     // White and light green do not read on the local player's yellow half: the score and the
     // words line take the colours of their half, brown on yellow, white and light green on green.

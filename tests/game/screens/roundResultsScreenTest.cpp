@@ -111,6 +111,25 @@ TEST_F(RoundResultsTest, SidesByTheLocalPlayer) {
   }
 }
 
+TEST_F(RoundResultsTest, TheWordsLineCountsInTheSingularForOne) {
+  makeMatch(1, 1);
+  scriptRound1(true);
+  fromSummary(1);
+  server.answerAll();
+  const struct {
+    int found;
+    const char* line;
+  } cases[] = {{0, "0 words"}, {1, "1 word"}, {2, "2 words"}};
+  for (const auto& c : cases) {
+    game::RoundResults r;
+    r.roundIdx = 1;
+    r.p1WordsFound = r.p2WordsFound = c.found;
+    screen()->updatePlayerModule(r);
+    EXPECT_EQ(text(0, 2), c.line);
+    EXPECT_EQ(text(1, 2), c.line);
+  }
+}
+
 TEST_F(RoundResultsTest, LeavingTable) {
   struct Case {
     bool ads, fromGame;

@@ -273,8 +273,10 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     const auto rp = side == 0 ? engine::ReferencePoint::CenterLeft : engine::ReferencePoint::CenterRight;
     const double x = side == 0 ? fb.x + 55 : fb.x + fb.w - 55;
     const bool finished = player && match->hasPlayerFinishedRound(*player, _roundIdx);
+    // Each fill starts from the name's own size: the last one may have shrunk it.
+    t[0]->setFont(f.hvnFontHeavy, 15);
     setAnchored(*t[0], player ? Utils::getFirstWord(player->getName()) : "", rp, x, fb.y + 0.18 * fb.h);
-    Utils::trimDisplayTextToLength(*t[0], a.constants().maxNameSize);
+    fitTextToSlot(*t[0], a.constants().maxNameSize);
     setAnchored(*t[0], t[0]->text(), rp, x, fb.y + 0.18 * fb.h);
     std::string score = finished ? std::to_string(side == 0 ? match->getPlayer1RoundScore(_roundIdx)
                                                             : match->getPlayer2RoundScore(_roundIdx))

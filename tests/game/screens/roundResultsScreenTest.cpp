@@ -7,6 +7,7 @@
 #include "network/activityIndicatorManager.h"
 #include "resultsFixture.h"
 #include "scenes/roundResults.h"
+#include "startup/constants.h"
 
 using results_test::attemptJson;
 using results_test::roundJson;
@@ -154,6 +155,29 @@ TEST_F(RoundResultsTest, AnEntryForAnotherRoundShowsNothingOfTheLastUntilItsAnsw
   EXPECT_EQ(text(0, 2), "0 words");
   EXPECT_EQ(screen()->scroller()->roundIdx(), 3);
   EXPECT_TRUE(screen()->avatar(0));
+}
+
+// Two guests' names that differ only at their end shrink to the header's slot before they are
+// cut, so each side reads its own; a later fill starts again from the name's own size.
+TEST_F(RoundResultsTest, TwoGuestsNamesStayToldApart) {
+  const double slot = app.app().constants().maxNameSize;
+  makeMatch(1, 1);
+  scriptRound1(true);
+  auto local = app.app().playerData().localPlayer1();
+  local->setGuest(false);
+  local->facebookData.name = "Player1003";
+  match->getPlayerEntry(match->player2)->facebookData.name = "Player1004";
+  fromSummary(1);
+  server.answerAll();
+  EXPECT_EQ(text(0, 0), "Player1003");
+  EXPECT_EQ(text(1, 0), "Player1004");
+  for (int side = 0; side < 2; ++side) EXPECT_LE(screen()->sideTexts(side)[0]->width(), slot + 0.5);
+  local->facebookData.name = "Bo";
+  go("scenes.mainMenu");
+  fromSummary(1);
+  server.answerAll();
+  EXPECT_EQ(text(0, 0), "Bo");
+  EXPECT_EQ(screen()->sideTexts(0)[0]->options().fontSize, 15) << "a short name keeps its size";
 }
 
 TEST_F(RoundResultsTest, TheWordsLineCountsInTheSingularForOne) {

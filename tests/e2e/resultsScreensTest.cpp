@@ -107,9 +107,12 @@ TEST_F(ResultsScreens, LastAttemptToRoundResultsToSummaryThenTheOutcome) {
     g.tap(game->layout()->button(i == 0 ? "inst_buttonKBoard" : "_element" + std::to_string(i)));
   }
   g.tap(game->layout()->button("inst_buttonKBoardAccept"));
+  g.runFor(100);
+  EXPECT_EQ(game->attemptsLeftText()->text(), "0") << "the last attempt shows at once, before its render";
 
   // The round results, with the popup of the round's award for 2000 ms.
   ASSERT_TRUE(g.runUntil([&] { return g.scene() == "scenes.roundResults"; }, 30000));
+  EXPECT_EQ(game->attemptsLeftText()->text(), "0") << "and while the board slides out";
   auto results = screenOf<game::RoundResultsScene>("scenes.roundResults");
   ASSERT_TRUE(results);
   EXPECT_EQ(results->title()->text(), format("RoundResults_Title", 1));

@@ -30,6 +30,11 @@ void fitTextWidth(engine::Text& text, double maxWidth, double minSize) {
   }
 }
 
+void fitTextToSlot(engine::Text& text, double width, double minShare) {
+  fitTextWidth(text, width, minShare * text.options().fontSize);
+  Utils::trimDisplayTextToLength(text, width);
+}
+
 void addReadingRim(engine::Text& text, engine::Color rim, double width) {
   text.outline = engine::TextOutline{rim, width};
 }

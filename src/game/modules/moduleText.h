@@ -20,6 +20,12 @@ std::shared_ptr<engine::Text> moduleText(engine::Group& parent, const std::strin
 // lower than `minSize`, where given.
 void fitTextWidth(engine::Text& text, double maxWidth, double minSize = 0);
 
+// Fits a one-line text to its slot, as every screen fits a player's name: the font shrinks
+// first, to no less than `minShare` of its size, and only what still overflows is cut with
+// "...", so two long names that differ at their end (Player1003, Player1004) stay told apart.
+inline constexpr double kNameMinShare = 0.6;
+void fitTextToSlot(engine::Text& text, double width, double minShare = kNameMinShare);
+
 // A text whose colour is too close to the face it lies on (white on the yellow boxes, green on
 // cream) gets a dark rim round its letters, so that it reads there without changing colour.
 inline constexpr engine::Color kDarkRim{0.30, 0.16, 0.04, 0.95};   // on yellow, grey and cream

@@ -49,8 +49,10 @@ void GameScreen::build(const ScreenParams& params) {
   app_ = &game::app();
   appAlive_ = app_->aliveToken();
   self_ = std::static_pointer_cast<GameScreen>(shared_from_this());
+  // A new board reads as a round not begun yet: the power-up picker may show over it before
+  // the turn has any numbers of its own.
   _score = 0;
-  _attLeft = 0;
+  _attLeft = app_->constants().maxAttempts;
   _isTutorialMatch = params.sceneParams.isTutorialMatch.value_or(false);
   _tutorialQuitFunction = params.sceneParams.tutorialQuitFunction;
 
@@ -214,6 +216,7 @@ void GameScreen::buildHeader() {
   };
   box("inst_scoreBoxWhite02", "GameScene_Guesses_Title", attTitle_, attValue_);
   box("inst_scoreBoxWhite01", "GameScene_Score_Title", scoreTitle_, scoreValue_);
+  updateScore();
 }
 
 void GameScreen::buildKeyboard() {

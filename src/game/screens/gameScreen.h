@@ -130,6 +130,9 @@ class GameScreen : public BaseModule, public Screen, public GameStateListener {
   const std::shared_ptr<engine::sprite::SpriteButton>& acceptKey() const { return acceptKey_; }
   std::int64_t headerScore() const { return _score; }
   int headerAttemptsLeft() const { return _attLeft; }
+  // The header's two numbers as drawn.
+  const std::shared_ptr<engine::Text>& attemptsLeftText() const { return attValue_; }
+  const std::shared_ptr<engine::Text>& scoreText() const { return scoreValue_; }
   const std::string& backKeyExitScene() const { return _backKeyExitScene; }
   bool isInputBlocked() const { return curtainTouch_ != 0; }
   // The cell's tile and letter (null when it has none); keys as the tile layer orders them.

@@ -40,6 +40,14 @@ void setAnchored(engine::Text& t, const std::string& text, engine::ReferencePoin
   t.y = y;
 }
 
+// The avatar frames of player 1's side and player 2's, as laid out.
+constexpr const char* kFrameNames[2] = {"inst_avatarFrameYellow", "inst_avatarFrameGreen"};
+
+bool localIsPlayer2(App& a, const data::MatchData& match) {
+  const auto& local = a.playerData().localPlayer1()->kavoData.qvId;
+  return match.player2 && local && *match.player2 == *local;
+}
+
 }  // namespace
 
 std::shared_ptr<RoundResultsScreen> RoundResultsScreen::create(const ScreenParams& params) {
@@ -113,6 +121,8 @@ void RoundResultsScreen::onEnter(std::optional<int> roundToSee, bool showComplet
   _exitScene = "scenes.summary";
   _showAd = !roundToSee;
   _roundIdx = std::clamp(roundToSee.value_or(match ? match->getCurrentRound() : 1), 1, 3);
+  clearResults();
+  if (match) updateSides(*match);
 
   if (!match || !match->id) {
     failIncomplete();
@@ -200,6 +210,18 @@ void RoundResultsScreen::startFetchChain(bool showCompletion) {
   requests->getMatchRounds(match, rounds);
 }
 
+void RoundResultsScreen::clearResults() {
+  // The screen is entered again for another round (or match): what the last entry drew does
+  // not stand under this entry's title while its answers come.
+  if (_scroller) _scroller->clear();
+  for (int side = 0; side < 2; ++side) {
+    if (avatars_[side]) avatars_[side]->removeSelf();
+    avatars_[side].reset();
+    for (auto& t : texts_[side])
+      if (t) t->setText("");
+  }
+}
+
 void RoundResultsScreen::onGetAttempts(bool showCompletion) {
   App& a = app();
   setNetworkIndicator(false);
@@ -219,15 +241,13 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
   Fonts& f = a.fonts();
   auto match = a.matchData().activeMatch();
   if (!match) return;
-  auto local = a.playerData().localPlayer1();
-  const bool localIsP2 = match->player2 && local->kavoData.qvId && *match->player2 == *local->kavoData.qvId;
-  static const char* frameNames[2] = {"inst_avatarFrameYellow", "inst_avatarFrameGreen"};
+  const bool localIsP2 = localIsPlayer2(a, *match);
 
   for (int side = 0; side < 2; ++side) {
     if (!frames_[side]) {
       // On the first fill the frame leaves the layout for the screen, keeping its place, so
       // that it can lie over the avatar.
-      frames_[side] = sprite(frameNames[side]);
+      frames_[side] = sprite(kFrameNames[side]);
       if (frames_[side]) {
         frameBounds_[side] = Utils::getVaneBounds(*frames_[side]);
         auto& fr = *frames_[side];
@@ -253,17 +273,20 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     const auto rp = side == 0 ? engine::ReferencePoint::CenterLeft : engine::ReferencePoint::CenterRight;
     const double x = side == 0 ? fb.x + 55 : fb.x + fb.w - 55;
     const bool finished = player && match->hasPlayerFinishedRound(*player, _roundIdx);
+    // Each fill starts from the name's own size: the last one may have shrunk it.
+    t[0]->setFont(f.hvnFontHeavy, 15);
     setAnchored(*t[0], player ? Utils::getFirstWord(player->getName()) : "", rp, x, fb.y + 0.18 * fb.h);
-    Utils::trimDisplayTextToLength(*t[0], a.constants().maxNameSize);
+    fitTextToSlot(*t[0], a.constants().maxNameSize);
     setAnchored(*t[0], t[0]->text(), rp, x, fb.y + 0.18 * fb.h);
     std::string score = finished ? std::to_string(side == 0 ? match->getPlayer1RoundScore(_roundIdx)
                                                             : match->getPlayer2RoundScore(_roundIdx))
                                  : (side == 0 ? "..." : "");
     setAnchored(*t[1], score, rp, x, fb.y + 0.48 * fb.h);
-    std::string words = finished ? a.hal().format("RoundResults_NumberWords",
-                                                  side == 0 ? results.p1WordsFound : results.p2WordsFound)
-                                       .value_or("")
-                                 : a.hal().text("RoundResults_TheirTurn");
+    const int found = side == 0 ? results.p1WordsFound : results.p2WordsFound;
+    std::string words =
+        finished ? a.hal().format(found == 1 ? "RoundResults_NumberWordsSingular" : "RoundResults_NumberWords", found)
+                       .value_or("")
+                 : a.hal().text("RoundResults_TheirTurn");
     setAnchored(*t[2], words, rp, x, fb.y + 0.78 * fb.h);
     // White and light green do not read on the local player's yellow half: the score and the
     // words line take the colours of their half, brown on yellow, white and light green on green.
@@ -276,6 +299,11 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     for (auto& text : t) text->toFront();
   }
 
+  updateSides(*match);
+}
+
+void RoundResultsScreen::updateSides(const data::MatchData& match) {
+  const bool localIsP2 = localIsPlayer2(app(), match);
   // The local player's side is yellow, the opponent's green, on either side.
   static const char* bars[2] = {"inst_titleBarVSPlayer1", "inst_titleBarVSPlayer2"};
   for (int side = 0; side < 2; ++side) {
@@ -287,8 +315,11 @@ void RoundResultsScreen::updatePlayerModule(const RoundResults& results) {
     bar->xScale = localIsP2 ? -1 : 1;
     bar->x = localIsP2 ? storedX + w : storedX;
   }
-  if (frames_[0]) frames_[0]->setSet(localIsP2 ? "avatarFrameGreen" : "avatarFrameYellow");
-  if (frames_[1]) frames_[1]->setSet(localIsP2 ? "avatarFrameYellow" : "avatarFrameGreen");
+  // The frames, in the layout until the first fill takes them into the screen.
+  for (int side = 0; side < 2; ++side) {
+    auto frame = frames_[side] ? frames_[side] : sprite(kFrameNames[side]);
+    if (frame) frame->setSet((side == 0) != localIsP2 ? "avatarFrameYellow" : "avatarFrameGreen");
+  }
 }
 
 void RoundResultsScreen::leave(const std::string& scene, const std::string& effect, bool delayed) {

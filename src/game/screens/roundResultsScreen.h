@@ -55,6 +55,10 @@ class RoundResultsScreen : public LayoutModule, public Screen {
   template <class Fn>
   Command guarded(Fn fn);
   void startFetchChain(bool showCompletion);
+  // Empties the header and the list, for an entry whose results have not come yet.
+  void clearResults();
+  // The VS bars and avatar frames by the local player's side of `match`.
+  void updateSides(const data::MatchData& match);
   void failIncomplete();
   void leave(const std::string& scene, const std::string& effect, bool delayed);
   void setNetworkIndicator(bool up);

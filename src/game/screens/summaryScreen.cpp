@@ -442,9 +442,7 @@ void SummaryScreen::updatePlayerModule() {
     }
     names_[side]->setFont(f.hvnFontHeavy, 15);
     refill(*names_[side], name);
-    // A long one-word name ("Player1000") shrinks before it is cut, so it stays told apart.
-    fitTextWidth(*names_[side], a.constants().maxNameSize, 0.6 * names_[side]->options().fontSize);
-    Utils::trimDisplayTextToLength(*names_[side], a.constants().maxNameSize);
+    fitTextToSlot(*names_[side], a.constants().maxNameSize);
     refill(*names_[side], names_[side]->text());
     names_[side]->toFront();
   }

@@ -367,6 +367,8 @@ void TurnState::startStep(RenderStep step) {
   }
   _gsListener.setCursorVisible(false);
   _gsListener.blockInputs();
+  // The header shows the move at once, not only once its render of several seconds is over.
+  stateChanged();
   _renderStep = step;
   auto& record = *_guessDataHst.back();
   if (step != RenderStep::nextAttempt) {

@@ -4,6 +4,8 @@
 
 #include "app.h"
 #include "data/dictionarySingleton.h"
+#include "data/matchDataModule.h"
+#include "data/playerData.h"
 #include "modules/notEnoughTokensModule.h"
 #include "modules/pauseModule.h"
 #include "modules/powerUpsModule.h"
@@ -26,7 +28,7 @@ class GameSceneTest : public ::testing::Test {
   void SetUp() override {
     app.app().gameState().link({&server, &server, &ads, &tapi});
     board().init();
-    for (const char* name : {"scenes.mainMenu", "scenes.summary", "scenes.roundResults"})
+    for (const char* name : {"scenes.mainMenu", "scenes.summary", "scenes.roundResults", "scenes.store"})
       board().registerScene(name, [](game::App&) { return game::Storyboard::newScene(); });
   }
   game::Storyboard& board() { return app.app().storyboard(); }
@@ -193,6 +195,96 @@ TEST_F(GameSceneTest, TheBoardKeepsItsNumbersAndLettersUntilItHasSlidOut) {
   EXPECT_EQ(s->headerAttemptsLeft(), 15) << "gone: ready for the next turn";
   EXPECT_EQ(s->headerScore(), 0);
   EXPECT_FALSE(s->letterAt(2, 1) && s->letterAt(2, 1)->isVisible);
+}
+
+// The header shows the state after the player's last move, always: from the moment of the
+// move, through the seconds of its render and the slide-out; and a round not begun yet (the
+// power-up picker over the board) as its full count, on a new board or one shown before.
+TEST_F(GameSceneTest, TheHeaderShowsTheStateAfterTheLastMove) {
+  app.app().dictionarySingleton().loadTutorialDictionary();
+  static const std::string keys = "QWERTYUIOPASDFGHJKLZXCVBNM";
+  auto type = [&](const std::string& letters) {
+    for (char c : letters) {
+      const auto i = keys.find(c);
+      auto b = screen()->layout()->button(i == 0 ? "inst_buttonKBoard" : "_element" + std::to_string(i));
+      ASSERT_TRUE(b);
+      const engine::Bounds cb = b->contentBounds();
+      app.engine().tap((cb.xMin + cb.xMax) / 2, (cb.yMin + cb.yMax) / 2);
+      app.nextFrame();
+    }
+    auto ok = screen()->acceptKey();
+    const engine::Bounds cb = ok->contentBounds();
+    app.engine().tap((cb.xMin + cb.xMax) / 2, (cb.yMin + cb.yMax) / 2);
+    app.nextFrame();
+  };
+  auto settle = [&] {
+    app.engine().runUntil([&] { return screen()->state()->renderStep() == game::TurnState::RenderStep::idle; }, 12000);
+    app.runFor(100);
+  };
+  // A live match of the local player in `round`, whose round the server has not started.
+  auto livePicker = [&](int round) {
+    auto& a = app.app();
+    a.playerData().localPlayer1()->updateServerData(game::data::Json{{"qvid", 1}, {"tokens", 30}});
+    auto g = game::data::Json::parse(R"({"gameid": 77, "qvid": 1, "fqvid": 2, "nextqvid": 1, "currentround": 0,
+      "name": "Duel", "forfeit": false, "forfeitqvid": 0, "lastupdate": 1700000000500, "randompopup": false,
+      "israndom": true, "scoreqvid": 0, "scorefqvid": 0, "scoringchart": [], "onepowerupcost": 10,
+      "twopowerupcost": 20, "threepowerupcost": 30})");
+    g["currentround"] = round - 1;
+    auto m = a.matchData().createFromTable(g);
+    a.matchData().insertActiveMatch(m);
+    a.matchData().setActiveMatch(m);
+    enterGame(false);
+    server.answerAll();
+    std::string calls;
+    for (const auto& l : server.calls()) calls += l + "; ";
+    ASSERT_TRUE(screen()->powerUps()->isVisible()) << calls;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> play;
+    const char* attemptsLeft;
+    const char* score;
+    bool slideOut;  // the board leaves after the move: the numbers hold through the slide
+  } cases[] = {
+      {"practice word found on the first try", [&] { enterGame(true); type("ATE"); }, "5", "1000", true},
+      {"practice word found on the second try",
+       [&] {
+         enterGame(true);
+         type("ASE");  // LASER: A and E in place
+         settle();
+         type("T");  // the greens are carried: LATER
+       },
+       "4", "950", true},
+      {"picker of round 1 on a new board", [&] { livePicker(1); }, "15", "0", false},
+      {"picker of round 3 on a new board", [&] { livePicker(3); }, "15", "0", false},
+      {"picker of round 3 after the store",
+       [&] {
+         livePicker(3);
+         go("scenes.store");
+         app.runFor(700);
+         enterGame(false);
+         server.answerAll();
+       },
+       "15", "0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    board().purgeScene("scenes.game");  // a new board for each case
+    c.play();
+    if (HasFatalFailure()) return;
+    auto s = screen();
+    ASSERT_TRUE(s);
+    app.runFor(200);
+    EXPECT_EQ(s->attemptsLeftText()->text(), c.attemptsLeft) << "at once";
+    EXPECT_EQ(s->scoreText()->text(), c.score) << "at once";
+    if (!c.slideOut) continue;
+    app.engine().runUntil([&] { return board().getCurrentSceneName() != "scenes.game"; }, 15000);
+    app.runFor(250);
+    EXPECT_TRUE(board().isChanging()) << "mid-slide";
+    EXPECT_EQ(s->attemptsLeftText()->text(), c.attemptsLeft) << "mid-slide";
+    EXPECT_EQ(s->scoreText()->text(), c.score) << "mid-slide";
+    app.runFor(700);
+  }
 }
 
 // The tick never looks live while a tap on it would be swallowed: grey while the board's input

@@ -382,6 +382,17 @@ TEST_F(FriendsTest, UntrustedNamesAndIds) {
   EXPECT_EQ(game::Utils::sanitizeDisplayText("Ev\x01il\xFF\xC2\x85n\xE2\x82\xAC"), "Ev il\xEF\xBF\xBD n\xE2\x82\xAC");
 }
 
+// Two long names that differ only at their end shrink to their slot before they are cut, so
+// each row reads its own whole name.
+TEST_F(FriendsTest, TwoLongNamesThatDifferAtTheEndStayToldApart) {
+  const Lines names = {"Christopher Pennington1", "Christopher Pennington2"};
+  local().facebookData.playingFriends = named({names[0]});
+  local().facebookData.nonPlayingFriends = named({names[1]}, "fbi");
+  enter();
+  finishBuild();
+  for (const auto& n : names) EXPECT_TRUE(rowHasText(rowOf(n), n)) << n;
+}
+
 TEST_F(FriendsTest, DragOffARowScrollsAndConfirmsNothing) {
   std::vector<std::string> names;
   for (int i = 0; i < 20; ++i) names.push_back("Sam" + std::to_string(100 + i));

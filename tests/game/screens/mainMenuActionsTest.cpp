@@ -3,6 +3,8 @@
 // limit, the guest prompts and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/dictionarySingleton.h"
 #include "engine/shapes.h"
 #include "lobbyFixture.h"
@@ -92,6 +94,20 @@ TEST_F(TwoMatches, RowOfAGoneMatchStaysEmptyAndItsTapsDoNothing) {
   f.app.engine().tap(160, f.centreOf(*f.list().tableView()->getRow(row)->view()).y);
   f.app.nextFrame();
   EXPECT_TRUE(f.server.calls().empty());
+}
+
+// Two guests whose names differ only at their end: each row names its own, on the player's
+// turn and, mirrored, on theirs.
+TEST(LobbyRows, TwoGuestsNamesStayToldApart) {
+  LobbyFixture f;
+  f.scriptChain({Game{.id = 1, .opponent = 1003, .next = 5}, Game{.id = 2, .opponent = 1004, .next = 1004}});
+  f.enter();
+  auto has = [](const Lines& texts, const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  const Lines mine = f.rowTexts(static_cast<std::size_t>(f.rowOf(1)));
+  const Lines theirs = f.rowTexts(static_cast<std::size_t>(f.rowOf(2)));
+  EXPECT_TRUE(has(mine, "Player1003")) << ::testing::PrintToString(mine);
+  EXPECT_TRUE(has(theirs, "Player1004")) << ::testing::PrintToString(theirs);
+  EXPECT_TRUE(has(theirs, "Player1004 is playing round 1")) << ::testing::PrintToString(theirs);
 }
 
 struct PlayCase {

@@ -7,6 +7,7 @@
 #include "network/activityIndicatorManager.h"
 #include "resultsFixture.h"
 #include "scenes/roundResults.h"
+#include "startup/constants.h"
 
 using results_test::attemptJson;
 using results_test::roundJson;
@@ -83,9 +84,13 @@ TEST_F(RoundResultsTest, SidesByTheLocalPlayer) {
     makeMatch(local, 1);
     scriptRound1(true);
     fromSummary(1);
-    server.answerAll();
     auto s = screen();
     auto left = s->sprite("inst_titleBarVSPlayer1"), right = s->sprite("inst_titleBarVSPlayer2");
+    // The sides are this match's from the entry on, before its answers come.
+    EXPECT_EQ(left->setName(), local == 2 ? "titleBarVSPlayer2" : "titleBarVSPlayer1") << "at entry";
+    EXPECT_EQ(s->sprite("inst_avatarFrameYellow")->setName(), local == 2 ? "avatarFrameGreen" : "avatarFrameYellow")
+        << "at entry";
+    server.answerAll();
     EXPECT_EQ(left->setName(), local == 2 ? "titleBarVSPlayer2" : "titleBarVSPlayer1");
     EXPECT_EQ(left->xScale, local == 2 ? -1 : 1);
     EXPECT_EQ(left->x, local == 2 ? 2 + 353 : 2);
@@ -108,6 +113,89 @@ TEST_F(RoundResultsTest, SidesByTheLocalPlayer) {
     ASSERT_TRUE(s->avatar(0));
     EXPECT_EQ(s->avatar(0)->numChildren(), 1u) << "the no-face sprite";
     go("scenes.mainMenu");
+  }
+}
+
+// Entered again for another round, the screen shows nothing of the last one under the new
+// title while the new answers come: no rows, no names, scores, words or avatars.
+TEST_F(RoundResultsTest, AnEntryForAnotherRoundShowsNothingOfTheLastUntilItsAnswersCome) {
+  makeMatch(1, 3);
+  std::vector<results_test::Json> a1 = {attemptJson(2, 1, "LATER")}, a2 = {attemptJson(2, 1, "MOUSE")};
+  for (int n = 2; n <= 15; ++n) {
+    a1.push_back(attemptJson(2, n, "-"));
+    a2.push_back(attemptJson(2, n, "-"));
+  }
+  for (int n = 1; n <= 15; ++n) {
+    a1.push_back(attemptJson(3, n, "-"));
+    a2.push_back(attemptJson(3, n, "-"));
+  }
+  script({roundJson(1, 1, 15, 240), roundJson(2, 1, 15, 90), roundJson(1, 2, 15, 1800), roundJson(2, 2, 15, 5650),
+          roundJson(1, 3, 15, 0), roundJson(2, 3, 15, 0)},
+         a1, a2);
+  fromSummary(2);
+  server.answerAll();
+  ASSERT_EQ(text(0, 1), "1800");
+  ASSERT_EQ(text(1, 1), "5650");
+  ASSERT_FALSE(screen()->scroller()->rows().empty());
+  ASSERT_TRUE(screen()->avatar(0));
+
+  go("scenes.mainMenu");
+  fromSummary(3);
+  EXPECT_EQ(screen()->title()->text(), "ROUND 3");
+  EXPECT_TRUE(app.app().activityIndicatorManager().isVisible(game::ActivityCategory::network));
+  EXPECT_TRUE(screen()->scroller()->rows().empty());
+  EXPECT_EQ(screen()->scroller()->tableView()->getNumRows(), 0u);
+  for (int side = 0; side < 2; ++side)
+    for (int which = 0; which < 3; ++which) EXPECT_EQ(text(side, which), "") << side << " " << which;
+  EXPECT_FALSE(screen()->avatar(0));
+  EXPECT_FALSE(screen()->avatar(1));
+
+  server.answerAll();
+  EXPECT_EQ(text(0, 1), "0");
+  EXPECT_EQ(text(0, 2), "0 words");
+  EXPECT_EQ(screen()->scroller()->roundIdx(), 3);
+  EXPECT_TRUE(screen()->avatar(0));
+}
+
+// Two guests' names that differ only at their end shrink to the header's slot before they are
+// cut, so each side reads its own; a later fill starts again from the name's own size.
+TEST_F(RoundResultsTest, TwoGuestsNamesStayToldApart) {
+  const double slot = app.app().constants().maxNameSize;
+  makeMatch(1, 1);
+  scriptRound1(true);
+  auto local = app.app().playerData().localPlayer1();
+  local->setGuest(false);
+  local->facebookData.name = "Player1003";
+  match->getPlayerEntry(match->player2)->facebookData.name = "Player1004";
+  fromSummary(1);
+  server.answerAll();
+  EXPECT_EQ(text(0, 0), "Player1003");
+  EXPECT_EQ(text(1, 0), "Player1004");
+  for (int side = 0; side < 2; ++side) EXPECT_LE(screen()->sideTexts(side)[0]->width(), slot + 0.5);
+  local->facebookData.name = "Bo";
+  go("scenes.mainMenu");
+  fromSummary(1);
+  server.answerAll();
+  EXPECT_EQ(text(0, 0), "Bo");
+  EXPECT_EQ(screen()->sideTexts(0)[0]->options().fontSize, 15) << "a short name keeps its size";
+}
+
+TEST_F(RoundResultsTest, TheWordsLineCountsInTheSingularForOne) {
+  makeMatch(1, 1);
+  scriptRound1(true);
+  fromSummary(1);
+  server.answerAll();
+  const struct {
+    int found;
+    const char* line;
+  } cases[] = {{0, "0 words"}, {1, "1 word"}, {2, "2 words"}};
+  for (const auto& c : cases) {
+    game::RoundResults r;
+    r.roundIdx = 1;
+    r.p1WordsFound = r.p2WordsFound = c.found;
+    screen()->updatePlayerModule(r);
+    EXPECT_EQ(text(0, 2), c.line);
+    EXPECT_EQ(text(1, 2), c.line);
   }
 }
 

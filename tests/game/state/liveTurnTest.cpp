@@ -48,7 +48,8 @@ TEST_F(Steps, OneGuessInExactOrder) {
                    // confirm: the row's first submission, greens revealed at once, then the render
                    "clearDupTextGroup", "setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R",
                    "setKeyInitial A", "removeKeyNumber A", "setKeyInitial E", "removeKeyNumber E",
-                   "setCursorVisible false", "blockInputs", "onWordRenderData 1", "onDoRender"}));
+                   "setCursorVisible false", "blockInputs", "enableSkip", "onStateChanged 14 600",
+                   "onWordRenderData 1", "onDoRender"}));
   const auto& rec = *screen.lastRecord;
   EXPECT_FALSE(rec.isWordFound || rec.isWordSkipped || rec.isWordMiss || rec.isRoundEnded);
   EXPECT_TRUE(rec.at(2)->addedToScore);
@@ -90,7 +91,8 @@ TEST_F(Steps, SkipBeforeTheFirstGuessShowsTheWordAndStartsTheNext) {
   settle();
   EXPECT_EQ(ads.calls, Lines{"afterWord 1"});
   EXPECT_EQ(screen.since(m),
-            (Lines{"setCursorVisible false", "blockInputs", "onWordRenderData 1", "onDoRender", "enablePowerUpSlot 1",
+            (Lines{"setCursorVisible false", "blockInputs", "enableSkip", "onStateChanged 14 0", "onWordRenderData 1",
+                   "onDoRender", "enablePowerUpSlot 1",
                    "enablePowerUpSlot 2", "disableConfirm", "hideClueWord", "clearGrid", "disableConfirm",
                    "moveCursor 1 1", "setCursorVisible true", "updateScoreCursor 1 1", "resetKeyboardState",
                    "enableSkip", "onStateChanged 14 0", "setKeyInitial L", "removeKeyNumber L", "drawFreeLetter L 1 1",
@@ -125,7 +127,8 @@ TEST_F(Steps, FoundWordScoresLettersAndTheWordOnce) {
             (Lines{"setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R", "setKeyInitial A",
                    "removeKeyNumber A", "setKeyInitial N", "removeKeyNumber N", "disablePowerUpSlot 1",
                    "setKeyInitial E", "removeKeyNumber E", "disablePowerUpSlot 1", "setCursorVisible false",
-                   "blockInputs", "onWordRenderData 2", "onDoRender", "enablePowerUpSlot 1", "enablePowerUpSlot 2",
+                   "blockInputs", "enableSkip", "onStateChanged 13 950", "onWordRenderData 2", "onDoRender",
+                   "enablePowerUpSlot 1", "enablePowerUpSlot 2",
                    "disableConfirm", "hideClueWord", "clearGrid", "disableConfirm", "moveCursor 1 1",
                    "setCursorVisible true", "updateScoreCursor 1 1", "resetKeyboardState", "enableSkip",
                    "onStateChanged 13 950", "setKeyInitial L", "removeKeyNumber L", "drawFreeLetter L 1 1",
@@ -152,7 +155,8 @@ TEST_P(Misses, SixthMissShowsTheWordAndReportsIt) {
   auto m = screen.mark();
   state->confirm();
   settle();
-  const Lines render = {"setCursorVisible false", "blockInputs", "onWordRenderData 6", "onDoRender"};
+  const Lines render = {"setCursorVisible false", "blockInputs", "enableSkip", "onStateChanged 9 300",
+                        "onWordRenderData 6", "onDoRender"};
   Lines expected = {"setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R",
                     "setKeyInitial E", "removeKeyNumber E"};
   if (!noAnimations) expected.insert(expected.end(), render.begin(), render.end());
@@ -207,8 +211,9 @@ TEST_F(Steps, FifteenthAttemptEndsTheRoundOnceItsSaveIsConfirmed) {
   EXPECT_EQ(screen.since(m),
             (Lines{"clearDupTextGroup", "setKeyInitial C", "removeKeyNumber C", "setKeyInitial R", "removeKeyNumber R",
                    "setKeyInitial A", "removeKeyNumber A", "setKeyInitial E", "removeKeyNumber E",
-                   "setCursorVisible false", "blockInputs", "onWordRenderData 1", "onDoRender", "setKeyNotInWord N",
-                   "disableSkip", "onStateChanged 0 90", "unblockInputs", "disableKeyboard"}));
+                   "setCursorVisible false", "blockInputs", "disableSkip", "onStateChanged 0 90", "onWordRenderData 1",
+                   "onDoRender", "setKeyNotInWord N", "disableSkip", "onStateChanged 0 90", "unblockInputs",
+                   "disableKeyboard"}));
   EXPECT_TRUE(ads.calls.empty());  // no hook after the round's last row
   EXPECT_EQ(server.calls(), (Lines{"saveAttempt 15 CRATE CRANE", "getPlayerProfile"}));
   EXPECT_EQ(busy, 1);

@@ -139,7 +139,7 @@ void FriendsScroller::drawFriendRow(engine::TableRenderEvent& e, const Row& row)
   auto name = placeText(*content, Utils::sanitizeDisplayText(fr.name), f.hvnFontBold, 15, f.white, rp, textX, 0.25 * h);
   // White over the pale button reads only with a dark ring around the letters.
   name->outline = engine::TextOutline{{0.33, 0.16, 0.0, 0.9}, 1.2};
-  Utils::trimDisplayTextToLength(*name, kNameWidth);
+  fitTextToSlot(*name, kNameWidth);
   name->setReferencePoint(rp);
   name->x = textX;
   name->y = 0.25 * h;

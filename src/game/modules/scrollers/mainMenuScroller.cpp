@@ -37,10 +37,7 @@ std::shared_ptr<engine::Text> placed(engine::Group& parent, const std::string& t
                                      double size, const ColorList& color, RP rp, double x, double y,
                                      double maxWidth = 0) {
   auto t = moduleText(parent, text, font, size, color);
-  if (maxWidth > 0) {
-    fitTextWidth(*t, maxWidth, kMinFitShare * size);
-    Utils::trimDisplayTextToLength(*t, maxWidth);
-  }
+  if (maxWidth > 0) fitTextToSlot(*t, maxWidth, kMinFitShare);
   t->setReferencePoint(rp);
   t->x = x;
   t->y = y;

@@ -17,56 +17,19 @@
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
-#include "support/windowMouse.h"
-#include "support/windowRuntime.h"
+#include "support/windowGame.h"
 
 namespace {
 
-class RoadWindow : public ::testing::Test {
+class RoadWindow : public ::testing::Test, protected testing_support::WindowGame {
  protected:
   void SetUp() override {
     std::string why;
-    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, &backend);
-    if (!rt) GTEST_SKIP() << why;
-    // The X server's pointer may sit over the window: its motion is no part of the clicks.
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-    app = std::make_unique<game::App>(*rt);
-    app->start();
+    if (!open(dir.path(), why)) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    app.reset();
-    rt.reset();
-    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) rt->step();
-  }
-  template <class Pred>
-  bool framesUntil(Pred pred, int maxFrames = 900) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      rt->step();
-    }
-    return pred();
-  }
-  // A left click on the middle of the object: down in one frame, up in the next.
-  void click(const engine::DisplayObjectPtr& o) {
-    ASSERT_TRUE(o);
-    testing_support::WindowMouse(*rt, *backend).click(o->contentBounds());
-  }
-  std::shared_ptr<game::TutorialScreen> tutorial() {
-    auto s = std::dynamic_pointer_cast<game::TutorialScene>(app->storyboard().getScene("scenes.tutorial"));
-    return s ? s->screen() : nullptr;
-  }
-  std::shared_ptr<game::GameScreen> gameScreen() {
-    auto s = std::dynamic_pointer_cast<game::GameScene>(app->storyboard().getScene("scenes.game"));
-    return s ? s->screen() : nullptr;
-  }
+  void TearDown() override { close(); }
 
   testing_support::TempDir dir;
-  engine::SdlBackend* backend = nullptr;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<game::App> app;
 };
 
 TEST_F(RoadWindow, ThePracticeTurnIsPlayedWithTheMouseAndItsRowTurnsGreen) {

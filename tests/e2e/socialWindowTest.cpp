@@ -27,51 +27,20 @@
 #include "storyboard/storyboard.h"
 #include "support/liveGame.h"
 #include "support/pngShot.h"
-#include "support/windowMouse.h"
-#include "support/windowRuntime.h"
+#include "support/windowGame.h"
 
 namespace {
 
-engine::DeviceProfile shippedProfile(const std::string& file) {
-  std::ifstream in(std::string(TINDRAL_RESOURCE_DIR) + "/content/profiles/" + file);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  return engine::DeviceProfile::fromJson(engine::Json::parse(text));
-}
-
-class SocialWindow : public ::testing::TestWithParam<const char*> {
+class SocialWindow : public ::testing::TestWithParam<const char*>, protected testing_support::WindowGame {
  protected:
   void SetUp() override {
     std::string why;
-    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, &backend,
-                                            shippedProfile(GetParam()));
-    if (!rt) GTEST_SKIP() << why;
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-    mouse = std::make_unique<testing_support::WindowMouse>(*rt, *backend);
     game::AppOptions o;
     o.serverHost = server.host();
     o.caFile = server.caFile();
-    app = std::make_unique<game::App>(*rt, o);
-    app->start();
+    if (!open(dir.path(), why, testing_support::shippedProfile(GetParam()), o)) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    app.reset();
-    rt.reset();
-    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
-  }
-  // Frames on the virtual clock while the double answers in real time.
-  template <class Pred>
-  bool until(Pred pred, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (pred()) return true;
-      rt->step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) rt->step();
-  }
+  void TearDown() override { close(); }
   std::string scene() { return app->storyboard().getCurrentSceneName(); }
   std::shared_ptr<game::LoginScreen> login() {
     auto s = std::dynamic_pointer_cast<game::LoginScene>(app->storyboard().getScene("scenes.login"));
@@ -162,10 +131,6 @@ class SocialWindow : public ::testing::TestWithParam<const char*> {
 
   testing_support::LiveServer server;
   testing_support::TempDir dir;
-  engine::SdlBackend* backend = nullptr;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<testing_support::WindowMouse> mouse;
-  std::unique_ptr<game::App> app;
 };
 
 TEST_P(SocialWindow, TheSignInPageTakesItsClicksAndEscapeCancelsTheLogin) {

@@ -179,19 +179,19 @@ Rgba toRgba(const engine::Color& c) {
 }
 }  // namespace
 
-TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Text& text, double ratio) {
+namespace {
+
+// The reading of the text's pixels in [x0, x1) x [y0, y1) of the picture.
+TextReading readBox(const Png& png, const engine::Text& text, int x0, int y0, int x1, int y1, double ratio) {
   TextReading out;
-  const engine::Bounds b = text.contentBounds();
-  const auto& screen = rt.screen();
-  const auto lo = screen.contentToPixel(b.xMin, b.yMin), hi = screen.contentToPixel(b.xMax, b.yMax);
   // The ink is what is drawn in the text's colour or in its rim's; the rest of its box is the
   // background, taken as its median colour.
   const Rgba face = toRgba(text.color.get());
   const std::optional<Rgba> rim = text.outline.get() ? std::optional(toRgba(text.outline.get()->color)) : std::nullopt;
   std::vector<Rgba> ink;
   std::vector<int> r, g, bl;
-  for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
-    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       const Rgba c = png.at(x, y);
       if (c.r < 0) continue;
       if (near(c, face, 40) || (rim && near(c, *rim, 40))) {
@@ -213,6 +213,32 @@ TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Te
   for (const auto& c : ink)
     if (contrast(c, out.background) >= ratio) ++clear;
   out.share = out.ink ? static_cast<double>(clear) / out.ink : 0;
+  return out;
+}
+
+}  // namespace
+
+TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Text& text, double ratio) {
+  const engine::Bounds b = text.contentBounds();
+  const auto lo = rt.screen().contentToPixel(b.xMin, b.yMin), hi = rt.screen().contentToPixel(b.xMax, b.yMax);
+  return readBox(png, text, static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x),
+                 static_cast<int>(hi.y), ratio);
+}
+
+std::vector<SliceReading> readTextSlices(const engine::Runtime& rt, const Png& png, const engine::Text& text,
+                                         double ratio, int slices) {
+  const engine::Bounds b = text.contentBounds();
+  const auto lo = rt.screen().contentToPixel(b.xMin, b.yMin), hi = rt.screen().contentToPixel(b.xMax, b.yMax);
+  const int left = static_cast<int>(lo.x), width = static_cast<int>(hi.x - lo.x);
+  std::vector<SliceReading> out;
+  for (int s = 0; s < slices; ++s) {
+    SliceReading piece;
+    static_cast<TextReading&>(piece) = readBox(png, text, left + width * s / slices, static_cast<int>(lo.y),
+                                               left + width * (s + 1) / slices, static_cast<int>(hi.y), ratio);
+    if (piece.ink < 30 || piece.background.r < 0) continue;  // a gap between words
+    piece.x = b.xMin + (b.xMax - b.xMin) * s / slices;
+    out.push_back(piece);
+  }
   return out;
 }
 

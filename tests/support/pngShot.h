@@ -68,6 +68,13 @@ struct TextReading {
   Rgba background{-1, -1, -1, -1};
 };
 TextReading readText(const engine::Runtime& rt, const Png& png, const engine::Text& text, double ratio);
+// The same over `slices` equal slices of the text's box, left to right, for a text drawn over
+// what changes along it; slices of little ink (a gap between words) are left out.
+struct SliceReading : TextReading {
+  double x = 0;  // the slice's left, in content units
+};
+std::vector<SliceReading> readTextSlices(const engine::Runtime& rt, const Png& png, const engine::Text& text,
+                                         double ratio, int slices = 12);
 // Every text shown under `root` (visible, not blank, inside the picture) reads: 3:1 for texts
 // of 12 units and more, 4.5:1 for smaller ones, on a fair part (a fifth) of its ink. A text
 // that draws nothing there lies under something else and is left out.

@@ -20,6 +20,21 @@
 
 namespace testing_support {
 
+engine::DeviceProfile ShotDevice::profile() const {
+  engine::DeviceProfile p =
+      android ? engine::DeviceProfile::load(std::string(TINDRAL_SOURCE_DIR) + "/content/profiles/android.json")
+              : engine::DeviceProfile{};
+  p.pixelWidth = 640;
+  p.pixelHeight = height;
+  return p;
+}
+
+std::string ShotDevice::name() const { return "640x" + std::to_string(height) + (android ? "_android" : ""); }
+
+std::vector<ShotDevice> shotDevices() { return {{960, false}, {1136, false}, {960, true}, {1136, true}}; }
+
+void PrintTo(const ShotDevice& device, std::ostream* os) { *os << device.name(); }
+
 Png::Png(const std::string& path) {
   if (SDL_Surface* raw = IMG_Load(path.c_str())) {
     s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -244,9 +259,22 @@ std::vector<SliceReading> readTextSlices(const engine::Runtime& rt, const Png& p
 
 void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
                      const std::vector<const engine::Group*>& skip, double bottom) {
+  ReadingCheck check;
+  check.skip = skip;
+  check.bottom = bottom;
+  expectTextsRead(rt, png, root, where, check);
+}
+
+void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
+                     const ReadingCheck& check) {
   int checked = 0;
+  auto covered = [&check](const engine::Bounds& b) {
+    for (const auto& c : check.covers)
+      if (c && c->isVisible && !engine::intersect(c->contentBounds(), b).empty) return true;
+    return false;
+  };
   std::function<void(const engine::Group&)> walk = [&](const engine::Group& g) {
-    if (std::find(skip.begin(), skip.end(), &g) != skip.end()) return;
+    if (std::find(check.skip.begin(), check.skip.end(), &g) != check.skip.end()) return;
     for (std::size_t i = 0; i < g.numChildren(); ++i) {
       const auto child = g.child(i);
       if (!child || !child->isVisible || child->alpha < 1) continue;
@@ -258,10 +286,11 @@ void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Gr
       if (!text || text->text().find_first_not_of(" ") == std::string::npos) continue;
       const engine::Bounds b = text->contentBounds();
       const auto lo = rt.screen().contentToPixel(b.xMin, b.yMin), hi = rt.screen().contentToPixel(b.xMax, b.yMax);
-      if (lo.x < 0 || lo.y < 0 || hi.x > png.width() || hi.y > png.height() || b.yMax > bottom) continue;
+      if (lo.x < 0 || lo.y < 0 || hi.x > png.width() || hi.y > png.height() || b.yMax > check.bottom || covered(b))
+        continue;
       const double size = text->options().fontSize * std::abs(text->yScale);
-      // All the game's fonts are bold: from 12 units (24 pixels on the phone) a text counts as large.
-      const double ratio = size >= 12 ? 3 : 4.5;
+      // All the game's fonts are bold.
+      const double ratio = size >= check.largeFrom ? 3 : 4.5;
       const TextReading reading = readText(rt, png, *text, ratio);
       if (reading.ink <= 10) continue;
       ++checked;

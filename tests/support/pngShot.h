@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/screen.h"
 
 struct SDL_Surface;
 
@@ -18,6 +21,19 @@ namespace testing_support {
 struct Rgba {
   int r, g, b, a;
 };
+
+// A phone a screenshot test draws on: 640 pixels wide, `height` high, with the default
+// profile or the one of content/profiles/android.json.
+struct ShotDevice {
+  int height = 960;
+  bool android = false;
+  engine::DeviceProfile profile() const;
+  // "640x960", "640x1136_android": for test names and picture files.
+  std::string name() const;
+};
+// Both screen shapes on both profiles.
+std::vector<ShotDevice> shotDevices();
+void PrintTo(const ShotDevice& device, std::ostream* os);
 
 // A PNG read back for pixel checks.
 class Png {
@@ -83,5 +99,16 @@ std::vector<SliceReading> readTextSlices(const engine::Runtime& rt, const Png& p
 // (alpha under 1: a disabled look need not stand out); the check expects some texts to be left.
 void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
                      const std::vector<const engine::Group*>& skip = {}, double bottom = 1e9);
+// The same with more to say: texts that meet one of the shown `covers` (a title bar over a
+// list) are left out too, and texts count as large (3:1) from `largeFrom` units. A unit is a
+// point on the phone, so 14 is the guidelines' large bold text; 12 keeps the first checks'.
+struct ReadingCheck {
+  std::vector<const engine::Group*> skip;
+  double bottom = 1e9;
+  Covers covers;
+  double largeFrom = 12;
+};
+void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
+                     const ReadingCheck& check);
 
 }  // namespace testing_support

@@ -35,6 +35,49 @@ void fitTextToSlot(engine::Text& text, double width, double minShare) {
   Utils::trimDisplayTextToLength(text, width);
 }
 
+void cutTextToWidth(engine::Text& text, double maxWidth) {
+  if (text.width() <= maxWidth) return;
+  const std::string value = text.text();
+  const engine::ReferencePoint rp = text.referencePoint();
+  const double x = text.x, y = text.y;
+  std::size_t n = Utils::characterCount(value);
+  while (n > 0 && text.width() > maxWidth) {
+    --n;
+    text.setText(Utils::firstCharacters(value, n) + "...");
+  }
+  text.setReferencePoint(rp);
+  text.x = x;
+  text.y = y;
+}
+
+std::size_t fitTextLines(engine::Text& text, double maxWidth, double minSize, const std::vector<double>& wrapSizes,
+                         std::size_t maxLines) {
+  fitTextWidth(text, maxWidth, minSize);
+  if (text.width() <= maxWidth) return 1;
+  const std::string font = text.options().font;
+  const engine::ReferencePoint rp = text.referencePoint();
+  const double x = text.x, y = text.y;
+  auto keepPlace = [&] {
+    text.setReferencePoint(rp);
+    text.x = x;
+    text.y = y;
+  };
+  for (double size : wrapSizes) {
+    text.setFont(font, size);
+    text.setBox(maxWidth, 0);
+    bool fits = text.lines().size() <= maxLines;
+    for (double w : text.lineWidths()) fits = fits && w <= maxWidth;
+    if (fits) {
+      keepPlace();
+      return text.lines().size();
+    }
+  }
+  text.setBox(0, 0);
+  keepPlace();
+  cutTextToWidth(text, maxWidth);
+  return 1;
+}
+
 void addReadingRim(engine::Text& text, engine::Color rim, double width) {
   text.outline = engine::TextOutline{rim, width};
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/group.h"
 #include "engine/shapes.h"
@@ -26,10 +27,22 @@ void fitTextWidth(engine::Text& text, double maxWidth, double minSize = 0);
 inline constexpr double kNameMinShare = 0.6;
 void fitTextToSlot(engine::Text& text, double width, double minShare = kNameMinShare);
 
+// Shortens a one-line text with "..." until it is no wider than `maxWidth`; its reference
+// point and position stay.
+void cutTextToWidth(engine::Text& text, double maxWidth);
+
+// Keeps every word of a text inside `maxWidth` where it can: it shrinks on one line down to
+// `minSize`, then wraps onto at most `maxLines` lines at each size of `wrapSizes` in turn
+// (largest first), and only when none holds it is it cut on one line. Its reference point and
+// position stay. Gives the number of lines it ends on.
+std::size_t fitTextLines(engine::Text& text, double maxWidth, double minSize, const std::vector<double>& wrapSizes,
+                         std::size_t maxLines = 2);
+
 // A text whose colour is too close to the face it lies on (white on the yellow boxes, green on
 // cream) gets a dark rim round its letters, so that it reads there without changing colour.
 inline constexpr engine::Color kDarkRim{0.30, 0.16, 0.04, 0.95};   // on yellow, grey and cream
 inline constexpr engine::Color kGreenRim{0.10, 0.26, 0.02, 0.95};  // for green letters
+inline constexpr engine::Color kDeepRim{0.05, 0.03, 0.0, 1.0};      // on the deep orange and mid green faces
 void addReadingRim(engine::Text& text, engine::Color rim = kDarkRim, double width = 1.2);
 
 }  // namespace game

@@ -21,6 +21,8 @@ void PowerUpsAboutModule::build(const ModuleParams& params) {
 
   VaneBounds close = bounds("inst_buttonClose");
   auto label = moduleText(g, hal.text("PowerUpSelection_About_Close_Button"), f.hvnFontBold, 18, std::nullopt);
+  // The white label reads on the light grey key only with a dark rim round its letters.
+  addReadingRim(*label, kDarkRim, 1.2);
   label->x = close.x + close.w / 2;
   label->y = close.y + close.h / 2;
   std::weak_ptr<BaseModule> weak = weak_from_this();

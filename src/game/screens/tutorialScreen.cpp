@@ -60,7 +60,7 @@ void TutorialScreen::build(const ScreenParams& params) {
   if (skip) {
     _skipLabel = buttonLabel(*this, *skip, a.hal().text("Tutorial_Screen_Prelogin_Skip_Button"), 10);
     // Small white letters on the deep orange key: a near-black rim keeps them at 4.5:1.
-    addReadingRim(*_skipLabel, engine::Color{0.12, 0.05, 0.0, 1.0}, 1.0);
+    addReadingRim(*_skipLabel, kDeepRim, 1.0);
     _skipArea = a.utils().createVaneButtonWrapper(skip, _skipLabel, [self] {
       if (auto s = self()) s->onSkip();
     }, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 30});
@@ -135,9 +135,10 @@ void TutorialScreen::layoutPanel1(LayoutModule& layout) {
     // one every green text gets, and white ones on the green tiles a dark one, as on the board.
     if (t && &s.color == &f.green && s.size >= 20) addReadingRim(*t, kGreenRim, 1.2);
     if (t && &s.color == &f.white) addReadingRim(*t, kDarkRim, 1.2);
-    // The captions stand on the game's green background: the red and green ones need a rim.
+    // The captions stand on the game's green background: the green one takes its dark green
+    // rim, the red and brown ones a near-black one (the brown rim leaves them under 4.5:1).
     if (t && &s.color == &deepGreen) addReadingRim(*t, kGreenRim, 0.6);
-    if (t && &s.color == &f.red && !s.centred) addReadingRim(*t, kDarkRim, 0.6);
+    if (t && !s.centred && (&s.color == &f.red || &s.color == &f.brown)) addReadingRim(*t, kDeepRim, 0.6);
   }
 }
 

@@ -1,5 +1,5 @@
-// The keyboard, and the power-up picker over the board, drawn in a real window (Xvfb in the
-// test script) and checked at a few pixels. Skips without a display.
+// The keyboard, and the power-up picker and its help over the board, drawn in a real window
+// (Xvfb in the test script) and checked at a few pixels. Skips without a display.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/sdlBackend.h"
 #include "modules/layoutModule.h"
 #include "modules/pauseModule.h"
+#include "modules/powerUpsAboutModule.h"
 #include "modules/powerUpsModule.h"
 #include "modules/vaneKeyboardModule.h"
 #include "spriteVane/atlasManager.h"
@@ -20,6 +21,7 @@
 #include "sdk/nativeExtension.h"
 #include "support/pngShot.h"
 #include "support/testEngine.h"
+#include "support/windowMouse.h"
 #include "support/windowRuntime.h"
 
 namespace {
@@ -34,9 +36,10 @@ int brightness(Rgb c) { return c.r + c.g + c.b; }
 
 class GameScreenShots : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { open({}); }
+  void open(const engine::DeviceProfile& profile) {
     std::string why;
-    rt = testing_support::makeWindowRuntime(dir.path(), why);
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, &backend, profile);
     if (!rt) GTEST_SKIP() << why;
     game::AppOptions o;
     o.makeNativeExtension = [](engine::Runtime&) -> std::unique_ptr<sdk::NativeExtension> { return nullptr; };
@@ -86,6 +89,7 @@ class GameScreenShots : public ::testing::Test {
 
   TempDir dir;
   std::unique_ptr<engine::Runtime> rt;
+  engine::SdlBackend* backend = nullptr;
   std::unique_ptr<game::App> app;
   engine::GroupPtr screen, popupLayer;
   std::shared_ptr<game::LayoutModule> board;
@@ -157,5 +161,43 @@ TEST_F(GameScreenShots, PickerOverTheBoard) {
     EXPECT_NE(str(picked.content(cx, cy)), str(shot.content(cx, cy))) << "slot " << slot;
   }
 }
+
+class PickerHelpShot : public GameScreenShots, public ::testing::WithParamInterface<testing_support::ShotDevice> {
+ protected:
+  void SetUp() override { open(GetParam().profile()); }
+  // A click on the middle of the bounds, with the desktop's pointer taken there first: a motion
+  // the server reports late then lands on the same spot, not off the button.
+  void click(const engine::Bounds& b) {
+    testing_support::WindowMouse mouse(*rt, *backend);
+    const SDL_Point p = mouse.windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    SDL_WarpMouseInWindow(backend->window(), p.x, p.y);
+    frames(2);
+    mouse.click(b);
+    frames(3);
+  }
+};
+
+// The help opens from the picker's Help button and closes by its grey CLOSE button, both
+// clicked in the window; every text on it reads, the CLOSE label too (large from 14 units).
+TEST_P(PickerHelpShot, OpensAndClosesByClicksAndReads) {
+  app->playerData().localPlayer1()->kavoData.tokens = 12;
+  picker->show(std::vector<std::int64_t>{3, 5, 8});
+  frames(3);
+  click(picker->layout()->button("inst_buttonHelp")->contentBounds());
+  auto help = picker->helpPopup();
+  ASSERT_TRUE(help && help->isVisible());
+  Png shot(shoot("picker-help-" + GetParam().name() + ".png"));
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.height(), GetParam().height);
+  testing_support::ReadingCheck check;
+  check.largeFrom = 14;
+  testing_support::expectTextsRead(*rt, shot, *help->group(), "power-up help", check);
+  click(help->closeArea()->contentBounds());
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(picker->isVisible()) << "back on the picker";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PickerHelpShot, ::testing::ValuesIn(testing_support::shotDevices()),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace

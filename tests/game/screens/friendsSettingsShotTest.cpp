@@ -1,6 +1,6 @@
 // Real frames of the friends list (with pictures), the options list, its help page and its
-// usage-sharing consent, in a window under Xvfb. With TINDRAL_SHOT_DIR set, the pictures are
-// kept there for a person to look at.
+// usage-sharing consent, in a window under Xvfb; the usage-sharing switch worked by clicks on
+// the window. With TINDRAL_SHOT_DIR set, the pictures are kept there for a person to look at.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -11,17 +11,21 @@
 
 #include "app.h"
 #include "data/playerData.h"
+#include "lang/hal.h"
 #include "modules/framedWebView.h"
 #include "modules/scrollers/friendsScroller.h"
 #include "modules/scrollers/settingsScroller.h"
 #include "network/screenLinks.h"
+#include "plugins/tovaWrapper.h"
 #include "scenes/friendsScene.h"
 #include "scenes/settings.h"
+#include "startup/boot.h"
 #include "storyboard/storyboard.h"
 #include "support/pngShot.h"
 #include "support/screenFakes.h"
 #include "support/testEngine.h"
 #include "support/turnFakes.h"
+#include "support/windowMouse.h"
 #include "support/windowRuntime.h"
 
 namespace {
@@ -43,15 +47,15 @@ class CachingSocial : public testing_support::FakeSocial {
 
 class FriendsSettingsShot : public ::testing::Test {
  protected:
-  void open(int pixelHeight) {
+  void open(const testing_support::ShotDevice& device) {
     std::string why;
-    engine::DeviceProfile profile;
-    profile.pixelHeight = pixelHeight;
-    height = pixelHeight;
-    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    height = device.height;
+    shotName = device.name();
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, &backend, device.profile());
     if (!rt) GTEST_SKIP() << why;
     app = std::make_unique<game::App>(*rt);
     app->start();
+    app->boot().showBackground();  // the start-up background every screen stands on
     app->screenLinks().link({&server, &ads, &tapi, &social});
     app->storyboard().init();
     for (const char* name : {"scenes.mainMenu", "scenes.tutorial"})
@@ -76,7 +80,7 @@ class FriendsSettingsShot : public ::testing::Test {
     run(100);
   }
   void shoot(const std::string& name) {
-    const std::string path = dir.path() + "/" + name + "-640x" + std::to_string(height) + ".png";
+    const std::string path = dir.path() + "/" + name + "-" + shotName + ".png";
     std::string error;
     EXPECT_TRUE(rt->backend().screenshot(*rt, path, &error)) << error;
     testing_support::keepShot(path);
@@ -104,11 +108,13 @@ class FriendsSettingsShot : public ::testing::Test {
   testing_support::FakeAds ads;
   testing_support::FakeTapi tapi;
   CachingSocial social;
+  engine::SdlBackend* backend = nullptr;
   int height = 960;
+  std::string shotName = "640x960";
 };
 
 TEST_F(FriendsSettingsShot, FriendsWithPictures) {
-  open(960);
+  open({960, false});
   if (!rt) return;
   auto& fb = app->playerData().localPlayer1()->facebookData;
   fb.playingFriends = {{"a1", "Ann Lee", true}, {"a2", "Anton Berg", true}, {"b1", "Bob Stone", true},
@@ -128,7 +134,7 @@ TEST_F(FriendsSettingsShot, FriendsWithPictures) {
 }
 
 TEST_F(FriendsSettingsShot, OptionsAndConsent) {
-  open(960);
+  open({960, false});
   if (!rt) return;
   app->playerData().localPlayer1()->setGuest(false);
   go("scenes.settings");
@@ -140,10 +146,84 @@ TEST_F(FriendsSettingsShot, OptionsAndConsent) {
   shoot("consent");
 }
 
+class UsageSharingShot : public FriendsSettingsShot,
+                         public ::testing::WithParamInterface<testing_support::ShotDevice> {
+ protected:
+  // The texts of `root` read in a picture of the window taken now: small ones at 4.5:1.
+  void read(const std::string& name, const engine::Group& root, const testing_support::Covers& covers = {}) {
+    shoot(name);
+    testing_support::ReadingCheck check;
+    check.largeFrom = 14;
+    check.covers = covers;
+    testing_support::expectTextsRead(*rt, testing_support::Png(dir.path() + "/" + name + "-" + shotName + ".png"), root,
+                                     name, check);
+  }
+  static engine::DisplayObjectPtr findText(const engine::DisplayObjectPtr& o, const std::string& text) {
+    if (o->kind() == engine::DisplayObject::Kind::Text && static_cast<engine::Text&>(*o).text() == text) return o;
+    if (o->kind() == engine::DisplayObject::Kind::Group)
+      for (const auto& c : static_cast<engine::Group&>(*o).children())
+        if (auto found = findText(c, text)) return found;
+    return nullptr;
+  }
+  // A click on the middle of the object, with the desktop's pointer taken there first: a motion
+  // the server reports late then lands on the same spot, not off the button.
+  void click(const engine::DisplayObject& o) {
+    testing_support::WindowMouse mouse(*rt, *backend);
+    const auto b = o.contentBounds();
+    const SDL_Point p = mouse.windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    SDL_WarpMouseInWindow(backend->window(), p.x, p.y);
+    run(50);
+    mouse.click(b);
+    run(100);
+  }
+};
+
+// The row off (white on the grey switch) and on, and the consent over the list, all read; a
+// click on the row opens the consent, a click on Yes turns sharing on, and back off again.
+TEST_P(UsageSharingShot, TheRowReadsOffAndOnAndTakesClicks) {
+  open(GetParam());
+  if (!rt) return;
+  app->tovaWrapper().init();
+  run(300);  // the platform SDK comes up
+  app->tovaWrapper().setLogging(false);
+  run(100);
+  go("scenes.settings");
+  auto list = settingsList();
+  ASSERT_TRUE(list);
+  std::size_t index = 0;
+  while (index < list->rows().size() && list->rows()[index].Name != app->hal().text("Settings_DataSharing_Button")) ++index;
+  ASSERT_LT(index, list->rows().size());
+  auto tv = list->tableView();
+  auto row = tv->getRow(index);
+  tv->scrollToY(std::min(tv->maxScrollY(), row->top() - 100));
+  run(300);
+  ASSERT_TRUE(row->view());
+  auto scene = std::dynamic_pointer_cast<game::SettingsScene>(app->storyboard().getScene("scenes.settings"));
+  const testing_support::Covers bar = {scene->screen()->title()->element("inst_titleBarModule")};
+  read("usage-off", *list->group(), bar);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "turning on" : "turning off");
+    click(*row->view());
+    ASSERT_TRUE(list->hasPopup()) << "the row asks first";
+    EXPECT_EQ(app->tovaWrapper().getLogging(), !on);
+    read(on ? "usage-consent-enable" : "usage-consent-disable", *list->popup()->group());
+    auto yes = findText(list->popup()->group(), app->hal().text("PopUp_Yes_Button"));
+    ASSERT_TRUE(yes);
+    click(*yes);
+    EXPECT_FALSE(list->hasPopup());
+    EXPECT_EQ(app->tovaWrapper().getLogging(), on);
+    run(200);
+    read(on ? "usage-on" : "usage-off-again", *list->group(), bar);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UsageSharingShot, ::testing::ValuesIn(testing_support::shotDevices()),
+                         [](const auto& info) { return info.param.name(); });
+
 class HelpPageShot : public FriendsSettingsShot, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HelpPageShot, InItsFrame) {
-  open(GetParam());
+  open({GetParam(), false});
   if (!rt) return;
   std::ifstream in(std::string(TINDRAL_SOURCE_DIR) + "/tools/devserver/static/content/web/help.html");
   std::string body((std::istreambuf_iterator<char>(in)), {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lobbyFixture.h"
+#include "modules/moduleText.h"
 #include "modules/scrollers/mainMenuRows.h"
 
 namespace {
@@ -104,24 +105,32 @@ TEST_P(LobbyLooks, ByState) {
 }
 
 using S = game::lobby::MatchState;
+using Rim = engine::TextOutline;
+// On the green face the white title and the light green time take a near-black rim (the
+// subtitle is white there); on the grey face the button's white label takes a dark one; on the
+// orange face the white title, the brown time and the button's label a dark one.
+const game::lobby::TextRims greenFace{Rim{game::kDeepRim, 1.0}, std::nullopt, Rim{game::kDeepRim, 0.5}, std::nullopt};
+const game::lobby::TextRims greyFace{std::nullopt, std::nullopt, std::nullopt, Rim{game::kDarkRim, 1.2}};
+const game::lobby::TextRims orangeFace{Rim{game::kDarkRim, 1.0}, std::nullopt, Rim{game::kDarkRim, 0.5},
+                                       Rim{game::kDarkRim, 1.0}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, LobbyLooks,
     ::testing::Values(
         LookCase{"Ended", over(1), false,
                  {S::finished, "popupFinishedButton", "avatarFrameGrey", "popupTurnGreyButton", "MainMenu_Rematch_Button",
-                  "cream", false, false}},
+                  "cream", "white", false, false, greyFace}},
         LookCase{"Forfeited", Game{.id = 1, .next = 5, .forfeit = true, .forfeitqvid = 9}, false,
                  {S::finished, "popupFinishedButton", "avatarFrameGrey", "popupTurnGreyButton", "MainMenu_Rematch_Button",
-                  "cream", false, false}},
+                  "cream", "white", false, false, greyFace}},
         LookCase{"Mine", mine(1), false,
                  {S::yourTurn, "popupTurnButton", "avatarFrameGreen", "popupTurnPlayButton", "MainMenu_Play_Button",
-                  "lightGreen", false, false}},
+                  "white", "lightGreen", false, false, greenFace}},
         LookCase{"Theirs", theirs(1), false,
                  {S::theirTurn, "popupWaitButton", "avatarFrameYellow", "popupWaitNudgeButton", "MainMenu_Nudge_Button",
-                  "brown", true, false}},
+                  "brown", "brown", true, false, orangeFace}},
         LookCase{"TheirsNudged", theirs(1), true,
                  {S::theirTurn, "popupWaitButton", "avatarFrameYellow", "popupWaitNudgeDisabledButton",
-                  "MainMenu_Nudge_Button", "brown", true, true}}),
+                  "MainMenu_Nudge_Button", "brown", "brown", true, true, orangeFace}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {

@@ -1,6 +1,6 @@
-// Real frames of the lobby in a window (under Xvfb), on both screen forms: every row kind,
-// with and without the banner footer, at the top and mid-scroll. With TINDRAL_SHOT_DIR set,
-// the pictures are kept there.
+// Real frames of the lobby in a window (under Xvfb), on both screen forms and both device
+// profiles: every row kind, with and without the banner footer, at the top and mid-scroll, each
+// text of the rows reading on its row. With TINDRAL_SHOT_DIR set, the pictures are kept there.
 #include <gtest/gtest.h>
 
 #include "app.h"
@@ -24,13 +24,11 @@ namespace {
 using lobby_test::Game;
 using lobby_test::Json;
 
-class LobbyShot : public ::testing::TestWithParam<int> {
+class LobbyShot : public ::testing::TestWithParam<testing_support::ShotDevice> {
  protected:
   void SetUp() override {
     std::string why;
-    engine::DeviceProfile profile;
-    profile.pixelHeight = GetParam();
-    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, GetParam().profile());
     if (!rt) GTEST_SKIP() << why;
     app = std::make_unique<game::App>(*rt);
     app->start();
@@ -91,19 +89,23 @@ class LobbyShot : public ::testing::TestWithParam<int> {
     return *scene->screen()->scroller();
   }
   void shoot(const std::string& name) {
-    testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
-                                GetParam());
+    testing_support::expectShot(*rt, dir.path() + "/" + name + "-" + GetParam().name() + ".png", GetParam().height);
   }
   // A shot in which every text the player should see shows (the list runs on under the
-  // title bar's token panel and the banner's footer).
+  // title bar's token panel and the banner's footer), and every text of the list's rows reads
+  // on its row: 4.5:1 below the large size of 14, 3:1 from there.
   void shootReadable(const std::string& name) {
     auto scene = std::dynamic_pointer_cast<game::MainMenuScene>(app->storyboard().getScene("scenes.mainMenu"));
     testing_support::Covers covers;
     if (scene && scene->screen() && scene->screen()->layout())
       for (const char* piece : {"inst_popupBottomExtended", "inst_titleBarModule", "inst_Footermodule"})
         covers.push_back(scene->screen()->layout()->element(piece));
-    testing_support::expectShotShowsTexts(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
-                                          GetParam(), covers);
+    const std::string path = dir.path() + "/" + name + "-" + GetParam().name() + ".png";
+    testing_support::expectShotShowsTexts(*rt, path, GetParam().height, covers);
+    testing_support::ReadingCheck rows;
+    rows.covers = covers;
+    rows.largeFrom = 14;
+    testing_support::expectTextsRead(*rt, testing_support::Png(path), *list().group(), name, rows);
   }
 
   testing_support::TempDir dir;
@@ -203,6 +205,7 @@ TEST_P(LobbyShot, TextsShrinkToTheirSlotsBeforeBeingCut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LobbyShot, ::testing::Values(960, 1136));
+INSTANTIATE_TEST_SUITE_P(Screens, LobbyShot, ::testing::ValuesIn(testing_support::shotDevices()),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Real frames of both tutorial pages in a window (under Xvfb), on the two screen shapes.
+// Real frames of both tutorial pages in a window (under Xvfb), on the two screen shapes and
+// both device profiles.
 // With TINDRAL_SHOT_DIR set, the pictures are kept there.
 #include <gtest/gtest.h>
 
@@ -14,14 +15,11 @@ namespace {
 
 using Rgb = testing_support::Rgba;
 
-class TutorialShot : public ::testing::TestWithParam<std::pair<int, int>> {
+class TutorialShot : public ::testing::TestWithParam<testing_support::ShotDevice> {
  protected:
   void SetUp() override {
-    engine::DeviceProfile profile;
-    profile.pixelWidth = GetParam().first;
-    profile.pixelHeight = GetParam().second;
     std::string why;
-    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
+    rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, GetParam().profile());
     if (!rt) GTEST_SKIP() << why;
     app = std::make_unique<game::App>(*rt);
     app->start();
@@ -65,11 +63,14 @@ class TutorialShot : public ::testing::TestWithParam<std::pair<int, int>> {
     return shot.at(static_cast<int>(px.x), static_cast<int>(px.y));
   }
 
-  // Every text of the tutorial scene (both pages, the footer) reads on what lies behind it.
+  // Every text of the tutorial scene (both pages, the footer) reads on what lies behind it:
+  // 4.5:1 below the large size of 14 (the captions of 12 included), 3:1 from there.
   void textsRead(const testing_support::Png& shot, const std::string& where) {
     auto scene = app->storyboard().getScene("scenes.tutorial");
     ASSERT_TRUE(scene && scene->view);
-    testing_support::expectTextsRead(*rt, shot, *scene->view, where);
+    testing_support::ReadingCheck check;
+    check.largeFrom = 14;
+    testing_support::expectTextsRead(*rt, shot, *scene->view, where, check);
   }
 
   testing_support::TempDir dir;
@@ -78,11 +79,11 @@ class TutorialShot : public ::testing::TestWithParam<std::pair<int, int>> {
 };
 
 TEST_P(TutorialShot, BothPagesDrawn) {
-  const std::string size = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  const std::string size = GetParam().name();
   enter(1);
   auto one = shoot("tutorial-page1-" + size + ".png");
   ASSERT_TRUE(one.ok());
-  EXPECT_EQ(one.height(), GetParam().second);
+  EXPECT_EQ(one.height(), GetParam().height);
   Rgb green = at(one, 1, "inst_tileGreen01"), orange = at(one, 1, "inst_tileOrange");
   EXPECT_GT(green.g, green.r) << "a green tile";
   EXPECT_GT(orange.r, orange.b) << "an orange tile";
@@ -100,6 +101,7 @@ TEST_P(TutorialShot, BothPagesDrawn) {
   textsRead(two, "tutorial page 2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TutorialShot, ::testing::Values(std::make_pair(640, 960), std::make_pair(640, 1136)));
+INSTANTIATE_TEST_SUITE_P(Screens, TutorialShot, ::testing::ValuesIn(testing_support::shotDevices()),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace

@@ -329,6 +329,55 @@ TEST(StoreScreen, EveryRowStaysOnTheScreenAndTheRestoreRowInItsHeight) {
   }
 }
 
+// Every text of a row drawn under `view` that reads `text`.
+std::vector<std::shared_ptr<engine::Text>> textsReading(const engine::Group& view, const std::string& text) {
+  std::vector<std::shared_ptr<engine::Text>> out;
+  for (std::size_t i = 0; i < view.numChildren(); ++i) {
+    auto child = view.child(i);
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(child); t && t->text() == text) out.push_back(t);
+    if (auto g = std::dynamic_pointer_cast<engine::Group>(child))
+      for (auto& t : textsReading(*g, text)) out.push_back(t);
+  }
+  return out;
+}
+
+// The double's long names ("Accelerate Economy Level 1") and descriptions ("Earn double amount
+// of tokens") are set smaller or wrapped, never cut: each row shows its product's name above its
+// description, both whole, on the row and clear of its price.
+TEST(StoreScreen, NamesAndDescriptionsShowWholeAboveEachOtherClearOfThePrice) {
+  StoreScreenFixture f;
+  f.enter();
+  auto tv = f.scroller().tableView();
+  int items = 0;
+  for (std::size_t i = 0; i < f.scroller().rows().size(); ++i) {
+    const StoreRow& r = f.scroller().rows()[i];
+    if (r.kind != StoreRow::Kind::item) continue;
+    SCOPED_TRACE(r.product.title);
+    ++items;
+    auto row = tv->getRow(i);
+    tv->scrollToY(std::max(0.0, std::min(tv->maxScrollY(), row->top() - 100)));
+    f.rig.t().nextFrame();
+    ASSERT_TRUE(row->view());
+    auto title = textsReading(*row->view(), r.product.title), desc = textsReading(*row->view(), r.product.desc);
+    ASSERT_EQ(title.size(), 1u) << "the name, whole";
+    ASSERT_EQ(desc.size(), 1u) << "the description, whole";
+    const auto tb = title[0]->contentBounds(), db = desc[0]->contentBounds();
+    const double top = row->view()->localToContent(0, 0).y;
+    EXPECT_LE(tb.yMax, db.yMin + 0.5) << "the name above the description";
+    EXPECT_GE(tb.yMin, top);
+    EXPECT_LE(db.yMax, top + row->height());
+    for (const auto& t : {title[0], desc[0]}) {
+      EXPECT_GE(t->contentBounds().xMin, 0);
+      for (double lineWidth : t->lineWidths()) EXPECT_LE(lineWidth, t->width() + 0.5) << "no line runs past its box";
+    }
+    auto price = textsReading(*row->view(), game::storePriceText(r.product, r.entry));
+    if (r.style == StoreRow::Style::owned) continue;
+    ASSERT_EQ(price.size(), 1u);
+    for (const auto& b : {tb, db}) EXPECT_LT(b.xMax, price[0]->contentBounds().xMin) << "clear of the price";
+  }
+  EXPECT_GE(items, 6);
+}
+
 TEST(StoreScreen, RowIconsComeFromTheSheetOrOverTls) {
   StoreScreenFixture f;
   f.enter();

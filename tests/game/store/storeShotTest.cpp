@@ -1,7 +1,8 @@
 // Real frames of the store in a window under Xvfb against the server double (in-process,
 // loopback TLS): the restore row, consumables, products for sale and an owned one, at the top
-// of the list and scrolled to its end, on 640 x 960 and 640 x 1136. With TINDRAL_SHOT_DIR set,
-// the pictures are kept there for a person to look at.
+// of the list and scrolled to its end, on 640 x 960 and 640 x 1136 and both device profiles; every
+// text reads on its row. With TINDRAL_SHOT_DIR set, the pictures are kept there for a person to
+// look at.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +26,7 @@
 
 namespace {
 
-class StoreShot : public ::testing::TestWithParam<int> {
+class StoreShot : public ::testing::TestWithParam<testing_support::ShotDevice> {
  protected:
   void SetUp() override {
     devserver::ServerOptions so;
@@ -36,9 +37,7 @@ class StoreShot : public ::testing::TestWithParam<int> {
     server = std::make_unique<devserver::GameServer>(so);
     server->start();
     std::string why;
-    engine::DeviceProfile profile;
-    profile.pixelHeight = GetParam();
-    profile.platform = "ios";
+    engine::DeviceProfile profile = GetParam().profile();
     profile.info["PurchaseType"] = "free";
     rt = testing_support::makeWindowRuntime(dir.path(), why, TINDRAL_RESOURCE_DIR, nullptr, profile);
     if (!rt) GTEST_SKIP() << why;
@@ -81,10 +80,23 @@ class StoreShot : public ::testing::TestWithParam<int> {
     auto s = std::dynamic_pointer_cast<game::StoreScene>(app->storyboard().getScene("scenes.store"));
     return s && s->screen() ? s->screen()->scroller() : nullptr;
   }
+  // A picture in which every text reads: the title bar's on it, the list's where the bar does
+  // not lie over them, small ones at 4.5:1.
   void shoot(const std::string& name) {
     for (int i = 0; i < 3; ++i) rt->step();
-    testing_support::expectShot(*rt, dir.path() + "/" + name + "-640x" + std::to_string(GetParam()) + ".png",
-                                GetParam());
+    const std::string path = dir.path() + "/" + name + "-" + GetParam().name() + ".png";
+    testing_support::expectShot(*rt, path, GetParam().height);
+    auto scene = std::dynamic_pointer_cast<game::StoreScene>(app->storyboard().getScene("scenes.store"));
+    ASSERT_TRUE(scene && scene->view && list());
+    const testing_support::Png png(path);
+    testing_support::ReadingCheck bar;
+    bar.largeFrom = 14;
+    bar.skip = {list()->group().get()};
+    testing_support::expectTextsRead(*rt, png, *scene->view, name + " title bar", bar);
+    testing_support::ReadingCheck rows;
+    rows.largeFrom = 14;
+    rows.covers = {scene->screen()->layout()->element("inst_titleBarModule")};
+    testing_support::expectTextsRead(*rt, png, *list()->group(), name, rows);
   }
 
   testing_support::TempDir dir;
@@ -113,6 +125,7 @@ TEST_P(StoreShot, EveryRowKind) {
   shoot("store-end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, StoreShot, ::testing::Values(960, 1136));
+INSTANTIATE_TEST_SUITE_P(Screens, StoreShot, ::testing::ValuesIn(testing_support::shotDevices()),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace

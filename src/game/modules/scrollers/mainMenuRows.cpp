@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lang/hal.h"
+#include "modules/moduleText.h"
 #include "screens/summaryRules.h"
 #include "startup/utils.h"
 
@@ -14,6 +15,16 @@ namespace {
 bool isLocal(const std::optional<data::Id>& id, const data::PlayerData& local) {
   return id && local.kavoData.qvId && *id == *local.kavoData.qvId;
 }
+
+// On the mid green face the white title and the light green time reach 4.5:1 only with a
+// near-black rim, and the subtitle, on the face's darker lower half, only in white; on the grey
+// face the small time reads in white, and the white label on the light grey button with a dark
+// rim; on the orange face white letters and the brown time take a dark rim.
+const TextRims kGreenFaceRims{engine::TextOutline{kDeepRim, 1.0}, std::nullopt, engine::TextOutline{kDeepRim, 0.5},
+                              std::nullopt};
+const TextRims kGreyFaceRims{std::nullopt, std::nullopt, std::nullopt, engine::TextOutline{kDarkRim, 1.2}};
+const TextRims kOrangeFaceRims{engine::TextOutline{kDarkRim, 1.0}, std::nullopt, engine::TextOutline{kDarkRim, 0.5},
+                               engine::TextOutline{kDarkRim, 1.0}};
 
 LobbyRow row(RowKind kind) { return LobbyRow{kind, Section::newGame, std::nullopt}; }
 LobbyRow header(Section s) { return LobbyRow{RowKind::header, s, std::nullopt}; }
@@ -94,16 +105,21 @@ MatchLook matchLook(const data::MatchData& m, const data::PlayerData& local, boo
   MatchLook l;
   if (summary::isOver(m)) {
     l = {MatchState::finished, "popupFinishedButton", "avatarFrameGrey", "popupTurnGreyButton",
-         "MainMenu_Rematch_Button", "cream", false, false};
+         "MainMenu_Rematch_Button", "cream", "white", false, false, kGreyFaceRims};
   } else if (m.isPlayerTurn(local)) {
     l = {MatchState::yourTurn, "popupTurnButton", "avatarFrameGreen", "popupTurnPlayButton", "MainMenu_Play_Button",
-         "lightGreen", false, false};
+         "white", "lightGreen", false, false, kGreenFaceRims};
   } else {
     l = {MatchState::theirTurn, "popupWaitButton", "avatarFrameYellow",
-         nudged ? "popupWaitNudgeDisabledButton" : "popupWaitNudgeButton", "MainMenu_Nudge_Button", "brown", true,
-         nudged};
+         nudged ? "popupWaitNudgeDisabledButton" : "popupWaitNudgeButton", "MainMenu_Nudge_Button", "brown", "brown",
+         true, nudged, kOrangeFaceRims};
   }
   return l;
+}
+
+MatchLook pendingLook() {
+  return {MatchState::theirTurn, "popupWaitButton", "avatarFrameYellow", "", "", "brown", "brown", true, false,
+          kOrangeFaceRims};
 }
 
 MatchTexts matchTexts(const data::MatchData& m, const data::PlayerData& local) {

@@ -9,6 +9,7 @@
 #include "data/matchData.h"
 #include "data/matchDataModule.h"
 #include "data/playerData.h"
+#include "engine/shapes.h"
 
 namespace game {
 class Hal;
@@ -86,16 +87,26 @@ data::MatchPtr findMatch(const data::MatchDataModule& md, const data::Id& id);
 
 enum class MatchState { finished, yourTurn, theirTurn };
 
+// The rims round the letters of a row's texts that keep them reading on the row's face and on
+// its button; none where the text's colour reads there alone.
+struct TextRims {
+  std::optional<engine::TextOutline> title, subtitle, time, label;
+  bool operator==(const TextRims&) const = default;
+};
+
 // The looks of a match row by the state of its match.
 struct MatchLook {
   MatchState state = MatchState::yourTurn;
   std::string background, frame, button, label;
-  std::string subtitleColour;  // a colour name of `fonts`
+  std::string subtitleColour, timeColour;  // colour names of `fonts`
   bool mirrored = false;       // avatar on the right, texts right-aligned, button on the left
   bool buttonDisabled = false; // a nudge already sent
+  TextRims rims;
   bool operator==(const MatchLook&) const = default;
 };
 MatchLook matchLook(const data::MatchData& m, const data::PlayerData& local, bool nudged);
+// A row of a random match being paired: the opponent's-turn face, without button or time.
+MatchLook pendingLook();
 
 // The title and subtitle keys of a match row and the subtitle's arguments.
 struct MatchTexts {

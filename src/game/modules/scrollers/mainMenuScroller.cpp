@@ -61,6 +61,7 @@ double shownH(const engine::DisplayObject* o) { return o ? o->height() * o->ySca
 const ColorList& colourNamed(Fonts& f, const std::string& name) {
   if (name == "cream") return f.cream;
   if (name == "lightGreen") return f.lightGreen;
+  if (name == "white") return f.white;
   return f.brown;
 }
 
@@ -320,17 +321,21 @@ void MainMenuScroller::drawNoMatches(engine::TableRenderEvent& e) {
 void MainMenuScroller::drawPending(engine::TableRenderEvent& e) {
   App& a = app();
   Fonts& f = a.fonts();
-  sprite(*e.view, "popupWaitButton", RP::TopLeft, G::matchBG, 0);
+  const auto look = lobby::pendingLook();
+  sprite(*e.view, look.background, RP::TopLeft, G::matchBG, 0);
   // The texts end a little short of the avatar's frame, which is wider than the picture, and
   // the long line shrinks to stay on the row's face rather than run under its left edge.
   const double x = e.width - G::matchTitleX - 6;
   const double faceLeft = G::matchBG + 16;
-  placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text1"), f.hvnFontHeavy, 15, f.white, RP::CenterRight, x,
-         0.25 * e.height, 148);
-  placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text2"), f.hvnFontBold, 10, f.brown, RP::CenterRight, x,
-         0.7 * e.height, std::min(225.0, x - faceLeft));
+  auto title = placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text1"), f.hvnFontHeavy, 15, f.white,
+                      RP::CenterRight, x, 0.25 * e.height, 148);
+  auto subtitle = placed(*e.view, a.hal().text("MainMenu_SearchOpponent_Text2"), f.hvnFontBold, 10,
+                         colourNamed(f, look.subtitleColour), RP::CenterRight, x, 0.7 * e.height,
+                         std::min(225.0, x - faceLeft));
+  title->outline = look.rims.title;
+  subtitle->outline = look.rims.subtitle;
   auto face = sprite(*e.view, "avatarNoFace", RP::CenterRight, e.width - G::fbIconX, e.height / 2);
-  if (face) sprite(*e.view, "avatarFrameYellow", RP::Center, e.width - G::fbIconX - shownW(face.get()) / 2, e.height / 2);
+  if (face) sprite(*e.view, look.frame, RP::Center, e.width - G::fbIconX - shownW(face.get()) / 2, e.height / 2);
 }
 
 MainMenuScroller::Pressable MainMenuScroller::makePressable(engine::Group& parent, const std::string& set, double x,
@@ -445,22 +450,24 @@ void MainMenuScroller::drawMatch(engine::TableRenderEvent& e, const data::Id& id
   // Texts and the avatar move with the body.
   const RP side = mirrored ? RP::CenterRight : RP::CenterLeft;
   const double textX = mirrored ? w - G::matchTitleX : G::matchTitleX;
-  placed(*bodyContent, lobby::formatTitle(a.hal(), texts), f.hvnFontHeavy, 15, f.white, side, textX, 0.25 * h,
-         G::titleContentMaxWidth);
-  placed(*bodyContent, lobby::formatSubtitle(a.hal(), texts), f.hvnFontBold, 10, colourNamed(f, look.subtitleColour),
-         side, textX, 0.7 * h, G::titleContentMaxWidth);
+  auto title = placed(*bodyContent, lobby::formatTitle(a.hal(), texts), f.hvnFontHeavy, 15, f.white, side, textX,
+                      0.25 * h, G::titleContentMaxWidth);
+  auto subtitle = placed(*bodyContent, lobby::formatSubtitle(a.hal(), texts), f.hvnFontBold, 10,
+                         colourNamed(f, look.subtitleColour), side, textX, 0.7 * h, G::titleContentMaxWidth);
+  title->outline = look.rims.title;
+  subtitle->outline = look.rims.subtitle;
   auto label = placed(*buttonContent, a.hal().text(look.label), f.hvnFontHeavy, 15, f.white, RP::Center,
                       btX + btW / 2, btY + btH / 2);
+  label->outline = look.rims.label;
   // Our fonts set "REMATCH" wider than the button: the label is set smaller until it fits.
   fitTextWidth(*label, btW - 8);
   label->setReferencePoint(RP::Center);
   label->x = btX + btW / 2;
   label->y = btY + btH / 2;
   const double since = std::max(0.0, a.rt().wallSeconds() - match->lastUpdate.value_or(0));
-  // Brown reads on the light waiting row only; the darker faces take their subtitle's colour.
-  const ColorList& timeColour = look.state == lobby::MatchState::theirTurn ? f.brown : colourNamed(f, look.subtitleColour);
-  placed(*e.view, a.utils().getTimeString(since), f.hvnFontHeavy, 8, timeColour, mirrored ? RP::CenterLeft : RP::CenterRight,
-         mirrored ? 0.05 * w : 0.95 * w, 0.25 * h);
+  auto time = placed(*e.view, a.utils().getTimeString(since), f.hvnFontHeavy, 8, colourNamed(f, look.timeColour),
+                     mirrored ? RP::CenterLeft : RP::CenterRight, mirrored ? 0.05 * w : 0.95 * w, 0.25 * h);
+  time->outline = look.rims.time;
 
   if (auto opponent = lobby::opponentOf(*match, *local)) {
     const bool picture = opponent->kavoData.fbId && !opponent->kavoData.fbId->empty();

@@ -51,9 +51,14 @@ engine::ButtonWidgetPtr rowBase(engine::TableRenderEvent& e, const std::string& 
   return a.utils().createTemplateButton(w / 2 - bw / 2, h / 2 - bh / 2, bw, bh, to);
 }
 
+struct IconAndLabel {
+  engine::GroupPtr content;
+  std::shared_ptr<engine::Text> label;
+};
+
 // `labelRight`: where the label must end (the button's edge, or a toggle's mark).
-engine::GroupPtr iconAndLabel(engine::Group& parent, const SettingsScroller::Row& row, double w, double h,
-                              double labelRight) {
+IconAndLabel iconAndLabel(engine::Group& parent, const SettingsScroller::Row& row, double w, double h,
+                          double labelRight) {
   App& a = app();
   Fonts& f = a.fonts();
   auto content = engine::Group::create(&parent);
@@ -63,7 +68,7 @@ engine::GroupPtr iconAndLabel(engine::Group& parent, const SettingsScroller::Row
   label->setReferencePoint(engine::ReferencePoint::CenterLeft);
   label->x = SettingsScroller::labelX * w;
   label->y = h / 2;
-  return content;
+  return {content, label};
 }
 
 }  // namespace
@@ -94,6 +99,7 @@ void SettingsScroller::drawRow(engine::TableRenderEvent& e, const Row& row) {
       return;
     case RowKind::version: {
       auto t = moduleText(view, row.versionText, f.hvnFontBold, 10, f.brown);
+      addReadingRim(*t, kDeepRim, 0.6);  // below the panel, on the green background
       t->setReferencePoint(engine::ReferencePoint::Center);
       t->x = w / 2;
       t->y = h / 2;
@@ -118,7 +124,7 @@ void SettingsScroller::drawButtonRow(engine::TableRenderEvent& e, const Row& row
   if (down) down->alpha = 0;
   // A long label shrinks to end well inside the button's rim, not a few pixels from it.
   const double buttonRight = img ? w / 2 + img->width() / 4 - 14 : w;
-  auto content = iconAndLabel(view, row, w, h, buttonRight);
+  auto content = iconAndLabel(view, row, w, h, buttonRight).content;
   view.toFront();
 
   PressLook look{img, down, content};
@@ -167,7 +173,10 @@ void SettingsScroller::drawToggleRow(engine::TableRenderEvent& e, const Row& row
   auto [onGroup, onLook] = state("buttonGreen", "iconOnGreen");
   auto [offGroup, offLook] = state("buttonGrey", "iconOff");
   // The label ends before the on or off mark (96 wide at layout scale).
-  auto content = iconAndLabel(view, row, w, h, 0.75 * w - 24 - 4);
+  auto [content, label] = iconAndLabel(view, row, w, h, 0.75 * w - 24 - 4);
+  // Set smaller to end before the mark, the white label reads on the light grey switch, and on
+  // the green one, only with a near-black rim.
+  addReadingRim(*label, kDeepRim, 1.0);
   const bool value = row.Get && row.Get();
   (value ? offGroup : onGroup)->alpha = 0;
 

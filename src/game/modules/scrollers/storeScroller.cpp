@@ -30,6 +30,8 @@ constexpr double kRowLeft = 7, kRowWidth = 306;
 constexpr double kIconSize = 50, kIconLeft = kRowLeft + 8;
 constexpr double kTextLeft = kIconLeft + kIconSize + 8;
 constexpr double kTagWidth = 90, kTagRight = kRowLeft + kRowWidth - 8;
+// The middle of a row's name and description, as a share of the row's height.
+constexpr double kTextBlockCentre = 0.47;
 
 SpritePtr sprite(App& a, const std::string& set, engine::Group* parent, double x, double y) {
   auto factory = a.atlasManager().get(kFamily);
@@ -50,44 +52,36 @@ std::shared_ptr<engine::Text> text(engine::Group& parent, const std::string& val
   return t;
 }
 
-// Shortens a one-line text with "..." until it is no wider than `width`.
-void cutToWidth(engine::Text& t, double width) {
-  std::string value = t.text();
-  if (t.width() <= width) return;
-  const RP rp = t.referencePoint();
-  const double x = t.x, y = t.y;
-  std::size_t n = Utils::characterCount(value);
-  while (n > 0 && t.width() > width) {
-    --n;
-    t.setText(Utils::firstCharacters(value, n) + "...");
-  }
-  t.setReferencePoint(rp);
-  t.x = x;
-  t.y = y;
+// What a row writes beside its icon, and how it reads on the row's face.
+struct RowTexts {
+  std::string title, desc;
+  ColorList descColour;
+  std::optional<engine::TextOutline> titleRim, descRim;
+};
+
+// The texts of a row on the mid green face: the name with a near-black rim, the description in
+// white on the face's darker lower half (light green stays under 4.5:1 there, rim or not).
+RowTexts greenFaceTexts(std::string title, std::string desc) {
+  return {std::move(title), std::move(desc), app().fonts().white, engine::TextOutline{kDeepRim, 1.0}, std::nullopt};
 }
 
-// A product's name keeps every word where it can: it shrinks to fit one line, then wraps onto
-// two smaller lines above the description, and only then is cut ("Accelerate Economy Level 1"
-// and "... Level 2" cut on one line read the same).
-void fitTitle(engine::Text& t, double width, double y) {
-  fitTextWidth(t, width, 0.75 * t.options().fontSize);
-  if (t.width() <= width) return;
-  const std::string font = t.options().font;
-  for (double size = 12; size >= 10; size -= 1) {
-    t.setFont(font, size);
-    t.setBox(width, 0);
-    bool fits = t.lines().size() <= 2;
-    for (double w : t.lineWidths()) fits = fits && w <= width;
-    if (fits) break;
-  }
-  t.setReferencePoint(RP::CenterLeft);
-  t.x = kTextLeft;
-  // Two lines sit higher, so that the lower one stays clear of the description.
-  t.y = t.lines().size() > 1 ? y - 0.2 * t.height() : y;
-  if (t.lines().size() > 2) {
-    t.setBox(0, 0);
-    cutToWidth(t, width);
-  }
+// The name above the description, as a block on the row's face: each keeps every word where it
+// can (it shrinks on its line, then wraps onto two smaller lines, and only then is cut: "Earn
+// double amount of to..." and "Earn triple amount of toke..." said nothing), and the block is
+// centred where one line of each stood.
+void placeRowTexts(engine::Group& parent, const RowTexts& r, double width, double rowHeight) {
+  App& a = app();
+  Fonts& f = a.fonts();
+  auto title = text(parent, r.title, f.hvnFontHeavy, 15, f.white, RP::TopLeft, kTextLeft, 0);
+  fitTextLines(*title, width, 0.75 * 15, {12, 11, 10});
+  auto desc = text(parent, r.desc, f.hvnFontBold, 10, r.descColour, RP::TopLeft, kTextLeft, 0);
+  fitTextLines(*desc, width, 0.85 * 10, {9, 8.5});
+  title->outline = r.titleRim;
+  desc->outline = r.descRim;
+  constexpr double gap = 2;
+  const double top = kTextBlockCentre * rowHeight - (title->height() + gap + desc->height()) / 2;
+  title->y = top;
+  desc->y = top + title->height() + gap;
 }
 
 // The pressed and normal looks of a row's button.
@@ -296,7 +290,7 @@ void StoreScroller::renderHeaderRow(engine::TableRenderEvent& e, const StoreRow&
   if (title.empty()) title = row.name;
   auto t = text(*e.view, storeDisplayText(title), a.fonts().universFont, 14, a.fonts().brown, RP::CenterLeft,
                 kRowLeft + 12, 0.35 * e.height);
-  cutToWidth(*t, kRowWidth - 24);
+  cutTextToWidth(*t, kRowWidth - 24);
   e.view->toBack();
 }
 
@@ -318,7 +312,6 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
     bg->xScale = -bg->xScale;
     bg->x = kRowLeft + kRowWidth;
   }
-  const ColorList& descColour = row.style == StoreRow::Style::consumable ? f.lightGreen : owned ? f.cream : f.brown;
   auto content = engine::Group::create();
   // The icon arrives later; a row drawn anew or gone by then drops it.
   std::weak_ptr<engine::Group> weakView = e.view;
@@ -341,12 +334,15 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
     icon->y = 0.48 * h;
   });
   double textRight = owned ? kRowLeft + kRowWidth - 40 : kTagRight - kTagWidth - 4;
-  auto title = text(*e.view, storeDisplayText(row.product.title), f.hvnFontHeavy, 15, f.white, RP::CenterLeft,
-                    kTextLeft, 0.36 * h);
-  fitTitle(*title, textRight - kTextLeft, 0.36 * h);
-  auto desc = text(*e.view, storeDisplayText(row.product.desc), f.hvnFontBold, 10, descColour, RP::CenterLeft,
-                   kTextLeft, 0.62 * h);
-  cutToWidth(*desc, textRight - kTextLeft);
+  RowTexts texts{storeDisplayText(row.product.title), storeDisplayText(row.product.desc), f.brown, std::nullopt,
+                 std::nullopt};
+  switch (row.style) {
+    case StoreRow::Style::consumable: texts = greenFaceTexts(texts.title, texts.desc); break;
+    case StoreRow::Style::owned: texts.descColour = f.cream; break;
+    // White on the orange face takes a dark rim; brown reads there alone.
+    case StoreRow::Style::forSale: texts.titleRim = engine::TextOutline{kDarkRim, 1.0}; break;
+  }
+  placeRowTexts(*e.view, texts, textRight - kTextLeft, h);
   if (owned) {
     sprite(a, "iconResultCheck", e.view.get(), kRowLeft + kRowWidth - 36, 0.48 * h - 13);
     return;  // no hit area: every touch goes to the list, so a drag scrolls it
@@ -357,7 +353,7 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
   e.view->insert(content);
   auto price = text(*content, storePriceText(row.product, row.entry), f.hvnFontHeavy, 17, f.black, RP::CenterRight,
                     kTagRight - 8, 0.48 * h);
-  cutToWidth(*price, kTagWidth - 14);
+  cutTextToWidth(*price, kTagWidth - 14);
   auto look = std::make_shared<Look>();
   look->up = up;
   look->down = down;
@@ -368,7 +364,6 @@ void StoreScroller::renderItemRow(engine::TableRenderEvent& e, const StoreRow& r
 
 void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
   App& a = app();
-  Fonts& f = a.fonts();
   auto up = sprite(a, "popupTurnButton", e.view.get(), kRowLeft, 0);
   auto down = sprite(a, "popupTurnButtonPressed", e.view.get(), kRowLeft, 0);
   if (down) down->isVisible = false;
@@ -377,10 +372,9 @@ void StoreScroller::renderRestoreRow(engine::TableRenderEvent& e) {
   // The icon keeps its size; its drawn height is its frame's at the sprite's scale.
   if (auto icon = sprite(a, "storeRevert", content.get(), kIconLeft, 0))
     icon->y = 0.48 * h - icon->height() * icon->yScale / 2;
-  text(*content, a.hal().text("Store_RestoreItem_Name"), f.hvnFontHeavy, 15, f.white, RP::CenterLeft, kTextLeft,
-       0.36 * h);
-  text(*content, a.hal().text("Store_RestoreItem_Description"), f.hvnFontBold, 10, f.lightGreen, RP::CenterLeft,
-       kTextLeft, 0.62 * h);
+  placeRowTexts(*content,
+                greenFaceTexts(a.hal().text("Store_RestoreItem_Name"), a.hal().text("Store_RestoreItem_Description")),
+                kRowLeft + kRowWidth - 8 - kTextLeft, h);
   auto look = std::make_shared<Look>();
   look->up = up;
   look->down = down;

@@ -290,7 +290,7 @@ void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Gr
         continue;
       const double size = text->options().fontSize * std::abs(text->yScale);
       // All the game's fonts are bold.
-      const double ratio = size >= check.largeFrom ? 3 : 4.5;
+      const double ratio = size >= 14 ? 3 : 4.5;
       const TextReading reading = readText(rt, png, *text, ratio);
       if (reading.ink <= 10) continue;
       ++checked;

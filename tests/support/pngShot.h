@@ -92,21 +92,20 @@ struct SliceReading : TextReading {
 std::vector<SliceReading> readTextSlices(const engine::Runtime& rt, const Png& png, const engine::Text& text,
                                          double ratio, int slices = 12);
 // Every text shown under `root` (visible, not blank, inside the picture) reads: 3:1 for texts
-// of 12 units and more, 4.5:1 for smaller ones, on a fair part (a fifth) of its ink. A text
-// that draws nothing there lies under something else and is left out.
+// of 14 units and more (a unit is a point on the phone: the guidelines' large bold text),
+// 4.5:1 for smaller ones, on a fair part (a fifth) of its ink. A text that draws nothing there
+// lies under something else and is left out.
 // Texts under a group of `skip` (decoration such as falling letters) and texts whose box reaches
 // below `bottom` (content units; what a footer covers) are left out, and so are faded ones
 // (alpha under 1: a disabled look need not stand out); the check expects some texts to be left.
 void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
                      const std::vector<const engine::Group*>& skip = {}, double bottom = 1e9);
 // The same with more to say: texts that meet one of the shown `covers` (a title bar over a
-// list) are left out too, and texts count as large (3:1) from `largeFrom` units. A unit is a
-// point on the phone, so 14 is the guidelines' large bold text; 12 keeps the first checks'.
+// list) are left out too.
 struct ReadingCheck {
   std::vector<const engine::Group*> skip;
   double bottom = 1e9;
   Covers covers;
-  double largeFrom = 12;
 };
 void expectTextsRead(const engine::Runtime& rt, const Png& png, const engine::Group& root, const std::string& where,
                      const ReadingCheck& check);

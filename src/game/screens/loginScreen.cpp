@@ -63,6 +63,8 @@ void LoginScreen::placeTexts() {
     double iconRight = b.x;
     if (auto icon = _layout->element("inst_iconFacebook")) iconRight = std::ceil((icon->x + icon->width()) / 2);
     fitTextWidth(*t, 2 * std::min(t->x - iconRight, b.x + b.w - t->x) - 8);
+    // White on the button's mid blue reads at 4:1 only: a deep blue rim brings it clear.
+    addReadingRim(*t, engine::Color{0.03, 0.06, 0.18, 1.0}, 1.0);
   }
   if (auto icon = _layout->element("inst_iconFacebook")) {
     const double x = icon->x, y = icon->y;

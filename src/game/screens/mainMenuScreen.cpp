@@ -73,6 +73,7 @@ void MainMenuScreen::build(const ScreenParams& params) {
   const VaneBounds sb = bounds("inst_buttonStore");
   auto storeGroup = engine::Group::create(group_.get());
   storeLabel_ = moduleText(*storeGroup, a.hal().text("MainMenu_Store_Button"), f.hvnFontHeavy, 12, f.white);
+  addReadingRim(*storeLabel_, kDeepRim, 1.0);  // white on the orange button reads at 3:1 only
   storeLabel_->setReferencePoint(RP::Center);
   storeLabel_->x = sb.x + 0.5 * sb.w;
   storeLabel_->y = sb.y + 0.4 * sb.h;

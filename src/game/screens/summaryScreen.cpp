@@ -138,6 +138,7 @@ void SummaryScreen::build(const ScreenParams& params) {
   auto storeGroup = engine::Group::create(group_.get());
   storeLabel_ = makeText(*storeGroup, a.hal().text("MainMenu_Store_Button"), f.hvnFontHeavy, 12, f.white, RP::Center,
                          sb.x + 0.5 * sb.w, sb.y + 0.4 * sb.h);
+  addReadingRim(*storeLabel_, kDeepRim, 1.0);  // white on the orange button reads at 3:1 only
   const VaneBounds tw = bounds("inst_tokenWindow");
   _playerTokensTxt = makeText(*group_, "", f.hvnFontHeavy, 12, f.white, RP::Center, std::floor(tw.x + 0.54 * tw.w),
                               storeLabel_->y);

@@ -190,7 +190,6 @@ TEST_P(PickerHelpShot, OpensAndClosesByClicksAndReads) {
   ASSERT_TRUE(shot.ok());
   EXPECT_EQ(shot.height(), GetParam().height);
   testing_support::ReadingCheck check;
-  check.largeFrom = 14;
   testing_support::expectTextsRead(*rt, shot, *help->group(), "power-up help", check);
   click(help->closeArea()->contentBounds());
   EXPECT_FALSE(help->isVisible());

@@ -153,7 +153,6 @@ class UsageSharingShot : public FriendsSettingsShot,
   void read(const std::string& name, const engine::Group& root, const testing_support::Covers& covers = {}) {
     shoot(name);
     testing_support::ReadingCheck check;
-    check.largeFrom = 14;
     check.covers = covers;
     testing_support::expectTextsRead(*rt, testing_support::Png(dir.path() + "/" + name + "-" + shotName + ".png"), root,
                                      name, check);

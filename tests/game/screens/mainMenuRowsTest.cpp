@@ -108,11 +108,10 @@ using S = game::lobby::MatchState;
 using Rim = engine::TextOutline;
 // On the green face the white title and the light green time take a near-black rim (the
 // subtitle is white there); on the grey face the button's white label takes a dark one; on the
-// orange face the white title, the brown time and the button's label a dark one.
+// orange face the white title and the button's label a dark one, the time deeper brown letters.
 const game::lobby::TextRims greenFace{Rim{game::kDeepRim, 1.0}, std::nullopt, Rim{game::kDeepRim, 0.5}, std::nullopt};
 const game::lobby::TextRims greyFace{std::nullopt, std::nullopt, std::nullopt, Rim{game::kDarkRim, 1.2}};
-const game::lobby::TextRims orangeFace{Rim{game::kDarkRim, 1.0}, std::nullopt, Rim{game::kDarkRim, 0.5},
-                                       Rim{game::kDarkRim, 1.0}};
+const game::lobby::TextRims orangeFace{Rim{game::kDarkRim, 1.0}, std::nullopt, std::nullopt, Rim{game::kDarkRim, 1.0}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, LobbyLooks,
     ::testing::Values(
@@ -127,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "white", "lightGreen", false, false, greenFace}},
         LookCase{"Theirs", theirs(1), false,
                  {S::theirTurn, "popupWaitButton", "avatarFrameYellow", "popupWaitNudgeButton", "MainMenu_Nudge_Button",
-                  "brown", "brown", true, false, orangeFace}},
+                  "brown", "deepBrown", true, false, orangeFace}},
         LookCase{"TheirsNudged", theirs(1), true,
                  {S::theirTurn, "popupWaitButton", "avatarFrameYellow", "popupWaitNudgeDisabledButton",
-                  "MainMenu_Nudge_Button", "brown", "brown", true, true, orangeFace}}),
+                  "MainMenu_Nudge_Button", "brown", "deepBrown", true, true, orangeFace}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {

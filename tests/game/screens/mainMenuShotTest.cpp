@@ -104,8 +104,12 @@ class LobbyShot : public ::testing::TestWithParam<testing_support::ShotDevice> {
     testing_support::expectShotShowsTexts(*rt, path, GetParam().height, covers);
     testing_support::ReadingCheck rows;
     rows.covers = covers;
-    rows.largeFrom = 14;
-    testing_support::expectTextsRead(*rt, testing_support::Png(path), *list().group(), name, rows);
+    testing_support::Png png(path);
+    testing_support::expectTextsRead(*rt, png, *list().group(), name, rows);
+    // The title bar's own texts (the tokens, the STORE button's label) on their pieces.
+    testing_support::ReadingCheck bar;
+    bar.skip = {list().group().get()};
+    testing_support::expectTextsRead(*rt, png, *scene->view, name + " title bar", bar);
   }
 
   testing_support::TempDir dir;

@@ -69,7 +69,6 @@ class TutorialShot : public ::testing::TestWithParam<testing_support::ShotDevice
     auto scene = app->storyboard().getScene("scenes.tutorial");
     ASSERT_TRUE(scene && scene->view);
     testing_support::ReadingCheck check;
-    check.largeFrom = 14;
     testing_support::expectTextsRead(*rt, shot, *scene->view, where, check);
   }
 

@@ -90,11 +90,9 @@ class StoreShot : public ::testing::TestWithParam<testing_support::ShotDevice> {
     ASSERT_TRUE(scene && scene->view && list());
     const testing_support::Png png(path);
     testing_support::ReadingCheck bar;
-    bar.largeFrom = 14;
     bar.skip = {list()->group().get()};
     testing_support::expectTextsRead(*rt, png, *scene->view, name + " title bar", bar);
     testing_support::ReadingCheck rows;
-    rows.largeFrom = 14;
     rows.covers = {scene->screen()->layout()->element("inst_titleBarModule")};
     testing_support::expectTextsRead(*rt, png, *list()->group(), name, rows);
   }

@@ -19,11 +19,12 @@ bool isLocal(const std::optional<data::Id>& id, const data::PlayerData& local) {
 // On the mid green face the white title and the light green time reach 4.5:1 only with a
 // near-black rim, and the subtitle, on the face's darker lower half, only in white; on the grey
 // face the small time reads in white, and the white label on the light grey button with a dark
-// rim; on the orange face white letters and the brown time take a dark rim.
+// rim; on the orange face white letters take a dark rim, and the small time is set in a deeper
+// brown (a dark rim round dark letters that small only fills them in).
 const TextRims kGreenFaceRims{engine::TextOutline{kDeepRim, 1.0}, std::nullopt, engine::TextOutline{kDeepRim, 0.5},
                               std::nullopt};
 const TextRims kGreyFaceRims{std::nullopt, std::nullopt, std::nullopt, engine::TextOutline{kDarkRim, 1.2}};
-const TextRims kOrangeFaceRims{engine::TextOutline{kDarkRim, 1.0}, std::nullopt, engine::TextOutline{kDarkRim, 0.5},
+const TextRims kOrangeFaceRims{engine::TextOutline{kDarkRim, 1.0}, std::nullopt, std::nullopt,
                                engine::TextOutline{kDarkRim, 1.0}};
 
 LobbyRow row(RowKind kind) { return LobbyRow{kind, Section::newGame, std::nullopt}; }
@@ -111,14 +112,14 @@ MatchLook matchLook(const data::MatchData& m, const data::PlayerData& local, boo
          "white", "lightGreen", false, false, kGreenFaceRims};
   } else {
     l = {MatchState::theirTurn, "popupWaitButton", "avatarFrameYellow",
-         nudged ? "popupWaitNudgeDisabledButton" : "popupWaitNudgeButton", "MainMenu_Nudge_Button", "brown", "brown",
+         nudged ? "popupWaitNudgeDisabledButton" : "popupWaitNudgeButton", "MainMenu_Nudge_Button", "brown", "deepBrown",
          true, nudged, kOrangeFaceRims};
   }
   return l;
 }
 
 MatchLook pendingLook() {
-  return {MatchState::theirTurn, "popupWaitButton", "avatarFrameYellow", "", "", "brown", "brown", true, false,
+  return {MatchState::theirTurn, "popupWaitButton", "avatarFrameYellow", "", "", "brown", "deepBrown", true, false,
           kOrangeFaceRims};
 }
 

@@ -62,6 +62,11 @@ const ColorList& colourNamed(Fonts& f, const std::string& name) {
   if (name == "cream") return f.cream;
   if (name == "lightGreen") return f.lightGreen;
   if (name == "white") return f.white;
+  if (name == "deepBrown") {
+    // The small time on the orange face: brown reads there at 3:1 only, this at 5:1.
+    static const ColorList deepBrown{77, 41, 10};
+    return deepBrown;
+  }
   return f.brown;
 }
 
@@ -466,7 +471,9 @@ void MainMenuScroller::drawMatch(engine::TableRenderEvent& e, const data::Id& id
   label->y = btY + btH / 2;
   const double since = std::max(0.0, a.rt().wallSeconds() - match->lastUpdate.value_or(0));
   auto time = placed(*e.view, a.utils().getTimeString(since), f.hvnFontHeavy, 8, colourNamed(f, look.timeColour),
-                     mirrored ? RP::CenterLeft : RP::CenterRight, mirrored ? 0.05 * w : 0.95 * w, 0.25 * h);
+                     mirrored ? RP::CenterLeft : RP::CenterRight,
+                     // On the left it starts clear of the row's dark edge, on the face itself.
+                     mirrored ? std::max(0.05 * w, G::matchBG + 15) : 0.95 * w, 0.25 * h);
   time->outline = look.rims.time;
 
   if (auto opponent = lobby::opponentOf(*match, *local)) {

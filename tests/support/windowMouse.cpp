@@ -19,6 +19,11 @@ SDL_Point WindowMouse::windowPoint(double cx, double cy) const {
           static_cast<int>(std::lround((viewY + px.y * s) * wh / oh))};
 }
 
+void WindowMouse::pointTo(const engine::Bounds& b) {
+  const SDL_Point p = windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  SDL_WarpMouseInWindow(backend_.window(), p.x, p.y);
+}
+
 void WindowMouse::pushButton(Uint32 type, SDL_Point p) {
   SDL_Event e{};
   e.type = type;

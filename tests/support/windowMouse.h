@@ -18,6 +18,9 @@ class WindowMouse {
   void clickAt(double cx, double cy);
   // A left click on the middle of the bounds.
   void click(const engine::Bounds& b) { clickAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2); }
+  // Takes the desktop's pointer to the middle of the bounds, so that a motion the X server
+  // reports late lands on the same spot, not off the button a click is about to press.
+  void pointTo(const engine::Bounds& b);
   // A key pressed in one frame and released in the next.
   void press(SDL_Keycode key);
 

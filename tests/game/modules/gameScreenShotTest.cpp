@@ -165,12 +165,10 @@ TEST_F(GameScreenShots, PickerOverTheBoard) {
 class PickerHelpShot : public GameScreenShots, public ::testing::WithParamInterface<testing_support::ShotDevice> {
  protected:
   void SetUp() override { open(GetParam().profile()); }
-  // A click on the middle of the bounds, with the desktop's pointer taken there first: a motion
-  // the server reports late then lands on the same spot, not off the button.
+  // A click on the middle of the bounds, with the desktop's pointer taken there first.
   void click(const engine::Bounds& b) {
     testing_support::WindowMouse mouse(*rt, *backend);
-    const SDL_Point p = mouse.windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    SDL_WarpMouseInWindow(backend->window(), p.x, p.y);
+    mouse.pointTo(b);
     frames(2);
     mouse.click(b);
     frames(3);

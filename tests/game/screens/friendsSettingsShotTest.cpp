@@ -164,13 +164,11 @@ class UsageSharingShot : public FriendsSettingsShot,
         if (auto found = findText(c, text)) return found;
     return nullptr;
   }
-  // A click on the middle of the object, with the desktop's pointer taken there first: a motion
-  // the server reports late then lands on the same spot, not off the button.
+  // A click on the middle of the object, with the desktop's pointer taken there first.
   void click(const engine::DisplayObject& o) {
     testing_support::WindowMouse mouse(*rt, *backend);
     const auto b = o.contentBounds();
-    const SDL_Point p = mouse.windowPoint((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-    SDL_WarpMouseInWindow(backend->window(), p.x, p.y);
+    mouse.pointTo(b);
     run(50);
     mouse.click(b);
     run(100);

@@ -65,6 +65,12 @@ class SocialWindow : public ::testing::TestWithParam<const char*>, protected tes
           return backend->overlays()->linkBounds(*v, run.href);
     return std::nullopt;
   }
+  // A click on the page's link whose text holds `text`.
+  void clickLink(const std::string& text) {
+    auto bounds = link(text);
+    ASSERT_TRUE(bounds) << "no \"" << text << "\" on the page";
+    mouse->click(*bounds);
+  }
   void openSignIn() {
     auto button = login()->layout()->button("inst_buttonBlueFacebook");
     ASSERT_TRUE(button);
@@ -148,15 +154,11 @@ TEST_P(SocialWindow, TheSignInPageTakesItsClicksAndEscapeCancelsTheLogin) {
   expectCancelled("Escape");
 
   openSignIn();
-  auto cancel = link("Cancel");
-  ASSERT_TRUE(cancel) << "no Cancel on the page";
-  mouse->click(*cancel);
+  clickLink("Cancel");
   expectCancelled("Cancel");
 
   openSignIn();
-  auto account = link("Log in as");
-  ASSERT_TRUE(account) << "no account on the page";
-  mouse->click(*account);
+  clickLink("Log in as");
   ASSERT_TRUE(until([&] { return scene() == "scenes.mainMenu"; })) << "the sign-in did not reach the lobby";
   EXPECT_FALSE(app->playerData().localPlayer1()->kavoData.isGuest);
 }
@@ -185,21 +187,13 @@ TEST_P(SocialWindow, FromTheOptionsEveryWayOutOfTheSignInPageTakesItsSpinnerAlon
   };
   const Way ways[] = {
       {"Escape", [&] { mouse->press(SDLK_ESCAPE); }, "scenes.settings"},
-      {"Cancel",
-       [&] {
-         auto cancel = link("Cancel");
-         ASSERT_TRUE(cancel);
-         mouse->click(*cancel);
-       },
-       "scenes.settings"},
+      {"Cancel", [&] { clickLink("Cancel"); }, "scenes.settings"},
       {"a failed login",
        [&] {
          devserver::Fault refused = devserver::Fault::withStatus(500);
          refused.times = 1;
          server.server().setFault("/social/signin/token", refused);
-         auto account = link("Log in as");
-         ASSERT_TRUE(account);
-         mouse->click(*account);
+         clickLink("Log in as");
          ASSERT_TRUE(until([&] { return static_cast<bool>(rt->native().currentAlert()); })) << "no alert";
          frames(2);
          const auto& buttons = backend->overlays()->alertButtons();
@@ -207,13 +201,7 @@ TEST_P(SocialWindow, FromTheOptionsEveryWayOutOfTheSignInPageTakesItsSpinnerAlon
          mouse->click(buttons[0]);
        },
        "scenes.settings"},
-      {"a completed login",
-       [&] {
-         auto account = link("Log in as");
-         ASSERT_TRUE(account);
-         mouse->click(*account);
-       },
-       "scenes.mainMenu"},
+      {"a completed login", [&] { clickLink("Log in as"); }, "scenes.mainMenu"},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
